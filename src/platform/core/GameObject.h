@@ -1,0 +1,151 @@
+#pragma once
+// A node of the scene: name, tag, layer, active flag, a Transform, ordered
+// children and ordered components. It owns its children and components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+
+namespace engine {
+
+class Scene;
+
+class GameObject : public Object {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+
+    // Creates an object under `parent` (or a scene root). Hooks of components
+    // added later run at once when the new object is active in the hierarchy.
+    static GameObject* Create(std::string name, Transform* parent = nullptr, bool active = true);
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void SetLayer(int layer);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene& scene() const { return scene_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool isDestroying() const { return destroying_; }
+
+    // Components.
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = component.get();
+        AttachComponent(std::move(component));
+        return raw;
+    }
+    Component* AddComponent(std::unique_ptr<Component> component) { return AttachComponent(std::move(component)); }
+
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        return out;
+    }
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (const auto& child : children_)
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <typename T>
+    T* GetComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->parent_) {
+            if (auto* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    bool TryGetComponent(T*& out) const {
+        out = GetComponent<T>();
+        return out != nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Children (also reachable through the Transform).
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    GameObject* parentObject() const { return parent_; }
+    // Slash-separated path from the scene root, for log lines.
+    std::string Path() const;
+
+    // Destruction (deferred to the end of the frame, or after `delay` seconds
+    // of game time). Components are destroyed the same way.
+    static void Destroy(GameObject* object, float delay = 0.0f);
+    static void Destroy(Component* component, float delay = 0.0f);
+    // Immediate removal, for objects whose construction failed or at teardown.
+    static void DestroyImmediate(GameObject* object);
+    void DontDestroyOnLoad() { persistent_ = true; }
+    bool persistent() const { return persistent_; }
+
+private:
+    friend class Transform;
+    friend class Scene;
+    friend class Runtime;
+    friend class Component;
+
+    Component* AttachComponent(std::unique_ptr<Component> component);
+    void RefreshActivation(bool parentActive);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void MarkDestroying();
+    void RunDestroyHooks();
+    void RemoveDestroyedComponents();
+    template <typename T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
+    }
+
+    Scene& scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroying_ = false;
+    bool persistent_ = false;
+    GameObject* parent_ = nullptr;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<GameObject>> children_;
+};
+
+template <typename T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+
+}  // namespace engine
