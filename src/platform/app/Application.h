@@ -1,0 +1,47 @@
+#pragma once
+// What the game knows about the application it runs as: identity, version,
+// platform, where it may write, its frame-rate target, and opening addresses.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class RuntimePlatform { Android, IPhonePlayer, Desktop };
+
+class Application {
+public:
+    static const std::string& identifier();  // "com.tavrin.littlechores"
+    static const std::string& version();     // from the build
+    static const std::string& productName();  // "Little Chores"
+    static RuntimePlatform platform();
+    static void SetPlatform(RuntimePlatform platform);  // tests pretend to be a phone
+
+    // $XDG_DATA_HOME/<identifier>/ (default ~/.local/share/<identifier>/),
+    // or what --data-dir set. Created on first use.
+    static const std::filesystem::path& persistentDataPath();
+    static void SetPersistentDataPath(const std::filesystem::path& path);
+    // Packaged resources (assets/), or what --assets set.
+    static const std::filesystem::path& assetsPath();
+    static void SetAssetsPath(const std::filesystem::path& path);
+
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+
+    static bool isHeadless();
+    static void SetHeadless(bool headless);
+
+    // Opens an http(s) address with the system opener, started without a
+    // shell. Anything else is refused with a log line. Returns whether an
+    // opener was started. Tests install a hook to see the address instead.
+    static bool OpenURL(std::string_view url);
+    using UrlHook = bool (*)(std::string_view url);
+    static void SetOpenUrlHook(UrlHook hook);
+    static bool IsSafeUrl(std::string_view url);
+
+    // Network reachability: false when no route to the internet is known.
+    static bool internetReachable();
+    static void SetInternetReachableOverride(int value);  // -1 auto, 0 no, 1 yes
+};
+
+}  // namespace engine
