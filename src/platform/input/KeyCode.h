@@ -1,0 +1,21 @@
+#pragma once
+// Keys the game can ask about. The SDL translation maps what it knows onto
+// these; anything else is dropped (the game only needs a handful of keys).
+#include <cstdint>
+
+namespace engine {
+
+enum class KeyCode : uint8_t {
+    None,
+    Backspace, Tab, Return, Escape, Space, Delete,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    UpArrow, DownArrow, RightArrow, LeftArrow,
+    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+
+constexpr int kKeyCodeCount = static_cast<int>(KeyCode::Count);
+
+}  // namespace engine
