@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir, ec);
 
     const std::pair<const char*, std::function<Signal()>> sounds[] = {
-        {"button", Button},           {"level_win", LevelWin},           {"level_failed", LevelFailed},
+        {"button", Button},          {"level_win", LevelWin},           {"level_failed", LevelFailed},
         {"coin_reward", CoinReward}, {"treasure_found", TreasureFound}, {"explosion", Explosion},
     };
     for (const auto& [name, make] : sounds) {

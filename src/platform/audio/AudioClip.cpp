@@ -69,7 +69,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const uint8_t> bytes, st
             if (format == kFormatExtensible && available >= 26) format = U16(f + 24);  // the sub-format's tag
             haveFormat = true;
         } else if (std::memcmp(header, "data", 4) == 0) {
-            if (available < declared) Log::Warning("Audio clip \"" + name + "\": data chunk truncated, using what is there");
+            if (available < declared)
+                Log::Warning("Audio clip \"" + name + "\": data chunk truncated, using what is there");
             data = bytes.subspan(body, available);
             haveData = true;
         }

@@ -76,7 +76,8 @@ std::vector<std::shared_ptr<AudioClip>> AudioSystem::LoadFolder(std::string_view
     std::error_code ec;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(Application::assetsPath() / folder, ec))
-        if (entry.is_regular_file(ec) && entry.path().extension() == ".wav") names.push_back(entry.path().stem().string());
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".wav")
+            names.push_back(entry.path().stem().string());
     if (ec) Log::Error("Audio: cannot list \"" + std::string(folder) + "\": " + ec.message());
     std::sort(names.begin(), names.end());
     for (const auto& name : names)

@@ -13,15 +13,24 @@ namespace engine {
 
 const char* ToString(SwipeDirection direction) {
     switch (direction) {
-        case SwipeDirection::None: return "None";
-        case SwipeDirection::Left: return "Left";
-        case SwipeDirection::Right: return "Right";
-        case SwipeDirection::Up: return "Up";
-        case SwipeDirection::Down: return "Down";
-        case SwipeDirection::UpLeft: return "UpLeft";
-        case SwipeDirection::UpRight: return "UpRight";
-        case SwipeDirection::DownLeft: return "DownLeft";
-        case SwipeDirection::DownRight: return "DownRight";
+        case SwipeDirection::None:
+            return "None";
+        case SwipeDirection::Left:
+            return "Left";
+        case SwipeDirection::Right:
+            return "Right";
+        case SwipeDirection::Up:
+            return "Up";
+        case SwipeDirection::Down:
+            return "Down";
+        case SwipeDirection::UpLeft:
+            return "UpLeft";
+        case SwipeDirection::UpRight:
+            return "UpRight";
+        case SwipeDirection::DownLeft:
+            return "DownLeft";
+        case SwipeDirection::DownRight:
+            return "DownRight";
     }
     return "None";
 }
@@ -47,9 +56,9 @@ SwipeDirection Gestures::DirectionOf(Vector2 delta, float minLength) {
     if (length <= 0.0f || length < minLength) return SwipeDirection::None;
     // Eight sectors of 45 degrees centred on the axes and diagonals,
     // counter-clockwise from Right.
-    constexpr SwipeDirection kSectors[8] = {SwipeDirection::Right,    SwipeDirection::UpRight, SwipeDirection::Up,
-                                            SwipeDirection::UpLeft,   SwipeDirection::Left,    SwipeDirection::DownLeft,
-                                            SwipeDirection::Down,     SwipeDirection::DownRight};
+    constexpr SwipeDirection kSectors[8] = {SwipeDirection::Right,  SwipeDirection::UpRight,  SwipeDirection::Up,
+                                            SwipeDirection::UpLeft, SwipeDirection::Left,     SwipeDirection::DownLeft,
+                                            SwipeDirection::Down,   SwipeDirection::DownRight};
     float degrees = std::atan2(delta.y, delta.x) * 180.0f / 3.14159265358979f;
     if (degrees < 0) degrees += 360.0f;
     const int sector = static_cast<int>(std::floor((degrees + 22.5f) / 45.0f)) % 8;

@@ -35,7 +35,7 @@ struct Gesture {
     Vector2 swipeVector{0, 0};    // position - startPosition
     float swipeLength = 0;
     SwipeDirection swipe = SwipeDirection::None;
-    float actionTime = 0;  // unscaled seconds since the touch began
+    float actionTime = 0;          // unscaled seconds since the touch began
     Ref<GameObject> pickedObject;  // empty when the touch began over nothing
     Vector3 pickedPoint{0, 0, 0};  // where the pick ray hit it
 

@@ -23,7 +23,7 @@ public:
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
     static bool anyKey();
-    static bool anyKeyDown();  // a key or a pointer went down this frame
+    static bool anyKeyDown();          // a key or a pointer went down this frame
     static std::string inputString();  // text typed this frame
 
     // True while the pointer's current press was taken by the UI, so world

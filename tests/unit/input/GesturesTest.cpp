@@ -108,23 +108,22 @@ TEST(SwipeDirection, EightSectorsAroundTheAxes) {
         SwipeDirection expected;
     };
     const Case cases[] = {
-        {{100, 0}, SwipeDirection::Right},      {{-100, 0}, SwipeDirection::Left},
-        {{0, 100}, SwipeDirection::Up},         {{0, -100}, SwipeDirection::Down},
-        {{100, 100}, SwipeDirection::UpRight},  {{-100, 100}, SwipeDirection::UpLeft},
+        {{100, 0}, SwipeDirection::Right},        {{-100, 0}, SwipeDirection::Left},
+        {{0, 100}, SwipeDirection::Up},           {{0, -100}, SwipeDirection::Down},
+        {{100, 100}, SwipeDirection::UpRight},    {{-100, 100}, SwipeDirection::UpLeft},
         {{100, -100}, SwipeDirection::DownRight}, {{-100, -100}, SwipeDirection::DownLeft},
-        {{100, 40}, SwipeDirection::Right},     {{100, -40}, SwipeDirection::Right},   // under 22.5 degrees
-        {{100, 42}, SwipeDirection::UpRight},   {{40, 100}, SwipeDirection::Up},
-        {{-100, 30}, SwipeDirection::Left},     {{-30, -100}, SwipeDirection::Down},
+        {{100, 40}, SwipeDirection::Right},       {{100, -40}, SwipeDirection::Right},  // under 22.5 degrees
+        {{100, 42}, SwipeDirection::UpRight},     {{40, 100}, SwipeDirection::Up},
+        {{-100, 30}, SwipeDirection::Left},       {{-30, -100}, SwipeDirection::Down},
         {{0, 0}, SwipeDirection::None},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Gestures::DirectionOf(c.delta), c.expected) << c.delta.x << "," << c.delta.y;
+    for (const auto& c : cases) EXPECT_EQ(Gestures::DirectionOf(c.delta), c.expected) << c.delta.x << "," << c.delta.y;
     EXPECT_EQ(Gestures::DirectionOf({5, 0}, 10.0f), SwipeDirection::None);
 }
 
 TEST_F(GesturesTest, SwipeEndDirectionThroughTheQueue) {
     GestureLog log(gestures);
-    driver.Drag({500, 900}, {480, 400}, 3);  // mostly down
+    driver.Drag({500, 900}, {480, 400}, 3);   // mostly down
     driver.Drag({500, 900}, {100, 1300}, 3);  // up-left
     std::vector<SwipeDirection> ends;
     for (size_t i = 0; i < log.lines.size(); ++i)
