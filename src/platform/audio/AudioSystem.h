@@ -1,0 +1,47 @@
+#pragma once
+// The current runtime's audio: one backend (the recorder until the window
+// opens the device) and the clip cache. A runtime service:
+//   AudioSystem::Current().OpenDevice();            // windowed start-up
+//   auto clip = AudioSystem::Current().LoadClip("Sounds/button");
+//   AudioSystem::Current().recorder()->records();    // tests, headless
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/NullAudioBackend.h"
+
+namespace engine {
+
+class AudioSystem {
+public:
+    AudioSystem();
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    static AudioSystem& Current();
+    static AudioSystem* Find();  // null when the current runtime has none
+
+    AudioBackend& backend() { return *backend_; }
+    void SetBackend(std::unique_ptr<AudioBackend> backend);
+    // Switches to SDL2_mixer; keeps the recorder (logged) when no driver opens.
+    bool OpenDevice();
+    // The recording backend when it is the active one, else null.
+    NullAudioBackend* recorder();
+
+    // Extension-less resource paths under Application::assetsPath():
+    // "Sounds/button" reads assets/Sounds/button.wav. Cached while referenced.
+    // Null (logged) when missing, broken, or outside the assets folder.
+    std::shared_ptr<AudioClip> LoadClip(std::string_view resourcePath);
+    // Every WAV directly in the folder, sorted by name.
+    std::vector<std::shared_ptr<AudioClip>> LoadFolder(std::string_view folder);
+
+private:
+    std::unique_ptr<AudioBackend> backend_;
+    std::unordered_map<std::string, std::weak_ptr<AudioClip>> cache_;
+};
+
+}  // namespace engine
