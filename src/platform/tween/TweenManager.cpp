@@ -75,26 +75,31 @@ void TweenManager::SetCapacity(int tweens, int sequences) {
 
 void TweenManager::Grow(bool sequences, int count) {
     for (int i = 0; i < count; ++i) {
-        TweenRecord& r = records_.emplace_back();
-        r.slot = static_cast<uint32_t>(records_.size() - 1);
+        if (recordCount_ % kChunk == 0) chunks_.push_back(std::make_unique<TweenRecord[]>(kChunk));
+        TweenRecord& r = At(recordCount_);
+        r.slot = recordCount_++;
         r.isSequence = sequences;
         if (sequences) r.items.reserve(16);
         (sequences ? freeSequences_ : freeTweens_).push_back(r.slot);
     }
     (sequences ? sequenceCapacity_ : tweenCapacity_) += count;
-    active_.reserve(records_.size());
+    active_.reserve(recordCount_);
     freeTweens_.reserve(static_cast<size_t>(tweenCapacity_));
     freeSequences_.reserve(static_cast<size_t>(sequenceCapacity_));
 }
 
 int TweenManager::ActiveCount() const {
-    return static_cast<int>(std::count_if(records_.begin(), records_.end(),
-                                          [](const TweenRecord& r) { return !r.free && !r.finished; }));
+    int count = 0;
+    for (uint32_t slot = 0; slot < recordCount_; ++slot) {
+        const TweenRecord& r = At(slot);
+        if (!r.free && !r.finished) ++count;
+    }
+    return count;
 }
 
 TweenRecord* TweenManager::Get(uint32_t slot, uint64_t id) {
-    if (id == 0 || slot >= records_.size()) return nullptr;
-    TweenRecord& r = records_[slot];
+    if (id == 0 || slot >= recordCount_) return nullptr;
+    TweenRecord& r = At(slot);
     return r.id == id ? &r : nullptr;
 }
 
@@ -108,7 +113,7 @@ std::pair<TweenHandle, TweenRecord*> TweenManager::Create(bool sequence) {
     }
     const uint32_t slot = pool.back();
     pool.pop_back();
-    TweenRecord& r = records_[slot];
+    TweenRecord& r = At(slot);
     r.id = NextId();
     r.free = false;
     r.listed = true;
@@ -126,12 +131,12 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     // Tweens made during this walk are appended and start next frame.
     const size_t count = active_.size();
     for (size_t i = 0; i < count; ++i) {
-        TweenRecord& r = records_[active_[i]];
+        TweenRecord& r = At(active_[i]);
         if (r.finished || r.free || r.parent >= 0 || r.paused || r.createdFrame == frame) continue;
         Advance(r, r.ignoreTimeScale ? unscaledDeltaTime : deltaTime);
     }
     updating_ = false;
-    Compact();
+    if (needsCompact_) Compact();
 }
 
 void TweenManager::Advance(TweenRecord& r, double dt) {
@@ -231,7 +236,10 @@ bool TweenManager::GotoTween(TweenRecord& r, double position, bool forceComplete
     if (!Call(r, r.onStepComplete)) return false;
     const bool owned = r.parent >= 0;
     // Inside a sequence the record stays for the sequence's later loops.
-    if (!owned) r.finished = true;
+    if (!owned) {
+        r.finished = true;
+        needsCompact_ = true;
+    }
     Call(r, r.onComplete);
     if (owned) r.completedLoops = loops;
     return false;
@@ -277,7 +285,10 @@ bool TweenManager::GotoSequence(TweenRecord& r, double position, bool forceCompl
     ++r.completedLoops;
     if (!Call(r, r.onStepComplete)) return false;
     const bool owned = r.parent >= 0;
-    if (!owned) r.finished = true;
+    if (!owned) {
+        r.finished = true;
+        needsCompact_ = true;
+    }
     Call(r, r.onComplete);
     return false;
 }
@@ -368,6 +379,7 @@ void TweenManager::Kill(TweenRecord& r, bool complete) {
 void TweenManager::MarkDead(TweenRecord& r) {
     if (r.free) return;
     r.finished = true;
+    needsCompact_ = true;
     for (const SequenceItem& item : r.items)
         if (item.id != 0)
             if (TweenRecord* child = Get(item.slot, item.id)) child->finished = true;
@@ -376,7 +388,7 @@ void TweenManager::MarkDead(TweenRecord& r) {
 int TweenManager::KillWhere(const std::function<bool(const TweenRecord&)>& match, bool complete) {
     int killed = 0;
     for (size_t i = 0; i < active_.size(); ++i) {
-        TweenRecord& r = records_[active_[i]];
+        TweenRecord& r = At(active_[i]);
         if (r.free || r.finished || r.parent >= 0 || !match(r)) continue;
         Kill(r, complete);
         ++killed;
@@ -386,7 +398,7 @@ int TweenManager::KillWhere(const std::function<bool(const TweenRecord&)>& match
 
 bool TweenManager::AnyWhere(const std::function<bool(const TweenRecord&)>& match) const {
     return std::any_of(active_.begin(), active_.end(), [&](uint32_t slot) {
-        const TweenRecord& r = records_[slot];
+        const TweenRecord& r = At(slot);
         return !r.free && !r.finished && match(r);
     });
 }
@@ -412,6 +424,7 @@ bool TweenManager::AddToSequence(TweenRecord& seq, const TweenHandle& handle, fl
         child->loops = 1;
     }
     child->parent = seq.slot;
+    needsCompact_ = true;
     seq.items.push_back({at, child->slot, child->id, {}, false});
     seq.lastItemAt = at;
     const float end = at + child->delay + FullDuration(*child);
@@ -440,10 +453,11 @@ void TweenManager::Release(TweenRecord& r) {
 }
 
 void TweenManager::Compact() {
+    needsCompact_ = false;
     size_t out = 0;
     for (size_t i = 0; i < active_.size(); ++i) {
         const uint32_t slot = active_[i];
-        TweenRecord& r = records_[slot];
+        TweenRecord& r = At(slot);
         if (r.free) continue;  // released with its sequence
         if (r.parent >= 0) {
             r.listed = false;  // its sequence runs it from now on

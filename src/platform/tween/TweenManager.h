@@ -6,7 +6,7 @@
 //
 //   Runtime::Current().Service<TweenManager>();   // what Tween::Move does first
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <functional>
 #include <vector>
 
@@ -105,16 +105,22 @@ private:
     void MarkDead(TweenRecord& record);
     void Release(TweenRecord& record);
     void Compact();
-    TweenRecord& At(uint32_t slot) { return records_[slot]; }
+    TweenRecord& At(uint32_t slot) { return chunks_[slot / kChunk][slot % kChunk]; }
+    const TweenRecord& At(uint32_t slot) const { return chunks_[slot / kChunk][slot % kChunk]; }
 
     Runtime* runtime_;
-    std::deque<TweenRecord> records_;  // a deque keeps records in place as it grows
+    // Records in fixed chunks: they stay in place as the pool grows (callbacks
+    // hold references across a growth) and sit close together in memory.
+    static constexpr uint32_t kChunk = 128;
+    std::vector<std::unique_ptr<TweenRecord[]>> chunks_;
+    uint32_t recordCount_ = 0;
     std::vector<uint32_t> freeTweens_;
     std::vector<uint32_t> freeSequences_;
     std::vector<uint32_t> active_;
     int tweenCapacity_ = 0;
     int sequenceCapacity_ = 0;
     bool updating_ = false;
+    bool needsCompact_ = false;  // something finished or joined a sequence
 };
 
 }  // namespace engine
