@@ -77,16 +77,25 @@ private:
     }
     Vector3 Get() const {
         switch (property_) {
-            case TransformProperty::Position: return transform_->position();
-            case TransformProperty::LocalPosition: return transform_->localPosition();
-            default: return transform_->localScale();
+            case TransformProperty::Position:
+                return transform_->position();
+            case TransformProperty::LocalPosition:
+                return transform_->localPosition();
+            default:
+                return transform_->localScale();
         }
     }
     void Set(const Vector3& v) const {
         switch (property_) {
-            case TransformProperty::Position: transform_->SetPosition(v); break;
-            case TransformProperty::LocalPosition: transform_->SetLocalPosition(v); break;
-            default: transform_->SetLocalScale(v); break;
+            case TransformProperty::Position:
+                transform_->SetPosition(v);
+                break;
+            case TransformProperty::LocalPosition:
+                transform_->SetLocalPosition(v);
+                break;
+            default:
+                transform_->SetLocalScale(v);
+                break;
         }
     }
 

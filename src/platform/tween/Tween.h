@@ -90,8 +90,8 @@ class SequenceHandle : public TweenHandle {
 public:
     SequenceHandle() = default;
 
-    SequenceHandle Append(const TweenHandle& tween) const;   // after everything so far
-    SequenceHandle Join(const TweenHandle& tween) const;     // with the last appended or joined
+    SequenceHandle Append(const TweenHandle& tween) const;  // after everything so far
+    SequenceHandle Join(const TweenHandle& tween) const;    // with the last appended or joined
     SequenceHandle Insert(float at, const TweenHandle& tween) const;
     SequenceHandle AppendInterval(float seconds) const;
     SequenceHandle AppendCallback(std::function<void()> fn) const;
@@ -122,13 +122,12 @@ public:
     static TweenHandle Scale(Transform& target, float to, float duration);
 
     // A plain float reached through a getter and a setter.
-    static TweenHandle To(std::function<float()> getter, std::function<void(float)> setter, float to,
-                          float duration);
+    static TweenHandle To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration);
     // Any value type, tied to a target whose destruction ends it: the way the
     // UI and renderer modules add colour, alpha, size and fill tweens.
     template <typename T>
-    static TweenHandle Value(const Ref<Object>& target, std::function<T()> getter,
-                             std::function<void(T)> setter, T to, float duration);
+    static TweenHandle Value(const Ref<Object>& target, std::function<T()> getter, std::function<void(T)> setter, T to,
+                             float duration);
 
     // fn runs after `seconds` of game time (or unscaled time).
     static TweenHandle DelayedCall(float seconds, std::function<void()> fn, bool ignoreTimeScale = false);
@@ -153,8 +152,8 @@ private:
 };
 
 template <typename T>
-TweenHandle Tween::Value(const Ref<Object>& target, std::function<T()> getter, std::function<void(T)> setter,
-                         T to, float duration) {
+TweenHandle Tween::Value(const Ref<Object>& target, std::function<T()> getter, std::function<void(T)> setter, T to,
+                         float duration) {
     Started started = Begin(&target, duration);
     if (started.value) started.value->Emplace<TypedTweenValue<T>>(std::move(getter), std::move(setter), std::move(to));
     return started.handle;

@@ -329,8 +329,7 @@ bool TweenManager::EvaluateItems(TweenRecord& seq, double at) {
         const double full = FullDuration(*child);
         const double clamped = std::min(local, full);
         const bool atEnd = clamped >= full - kTimeEpsilon;
-        if (atEnd && child->position >= full - kTimeEpsilon &&
-            child->completedLoops >= std::max(child->loops, 1))
+        if (atEnd && child->position >= full - kTimeEpsilon && child->completedLoops >= std::max(child->loops, 1))
             continue;  // already shown at its end
         if (!atEnd && clamped < child->position && child->duration > 0)
             child->completedLoops = static_cast<int>(clamped / child->duration);
@@ -349,8 +348,7 @@ void TweenManager::RewindItems(TweenRecord& seq) {
         if (item.id == 0) continue;
         TweenRecord* child = Get(item.slot, item.id);
         if (!child || child->finished || !child->started) continue;
-        if (TweenValue* v = child->value.get(); v && TargetAlive(*child))
-            v->Apply(EvaluateEase(child->ease, 0.0f), 0);
+        if (TweenValue* v = child->value.get(); v && TargetAlive(*child)) v->Apply(EvaluateEase(child->ease, 0.0f), 0);
         child->position = 0;
         child->completedLoops = 0;
     }
@@ -365,8 +363,8 @@ void TweenManager::Kill(TweenRecord& r, bool complete) {
         r.delayElapsed = r.delay;
         if (r.started || StartRecord(r)) {
             if (r.id == id && !r.finished) {
-                const double end = r.loops < 0 ? (r.completedLoops + 1) * static_cast<double>(r.duration)
-                                                : FullDuration(r);
+                const double end =
+                    r.loops < 0 ? (r.completedLoops + 1) * static_cast<double>(r.duration) : FullDuration(r);
                 r.position = end;
                 Goto(r, end, true);
             }

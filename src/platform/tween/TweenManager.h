@@ -6,8 +6,8 @@
 //
 //   Runtime::Current().Service<TweenManager>();   // what Tween::Move does first
 #include <cstdint>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -52,8 +52,8 @@ struct TweenRecord {
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete;
     // Sequences only.
     std::vector<SequenceItem> items;
-    float appendAt = 0;      // where Append puts the next item
-    float lastItemAt = 0;    // where Join puts it
+    float appendAt = 0;    // where Append puts the next item
+    float lastItemAt = 0;  // where Join puts it
 };
 
 class TweenManager final : public TweenSystem {

@@ -60,8 +60,8 @@ public:
     void Apply(float eased, int increments) override {
         T value = TweenTraits<T>::Lerp(from_, end_, eased);
         if (increments != 0)
-            value = TweenTraits<T>::Add(value,
-                                        TweenTraits<T>::Scale(TweenTraits<T>::Sub(end_, from_), float(increments)));
+            value =
+                TweenTraits<T>::Add(value, TweenTraits<T>::Scale(TweenTraits<T>::Sub(end_, from_), float(increments)));
         setter_(value);
     }
 

@@ -14,7 +14,7 @@ void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
 
 TEST(MathTest, EulerRoundTripsInTheGameConvention) {
     // Already canonical: x in [-90, 90], y and z in [0, 360).
-    const Vector3 canonical[] = {{0, 0, 0},    {30, 45, 60},   {-45, 270, 10}, {89, 359, 1},
+    const Vector3 canonical[] = {{0, 0, 0},        {30, 45, 60},   {-45, 270, 10}, {89, 359, 1},
                                  {-89.5f, 0, 180}, {10, 180, 300}, {0, 90, 0},     {45, 0, 0}};
     for (const Vector3& e : canonical) ExpectNear(math::ToEuler(math::Euler(e)), e, 2e-3f);
 

@@ -112,9 +112,8 @@ TEST_F(TweenTest, LoopsYoyoAndIncremental) {
 TEST_F(TweenTest, EndlessLoopsKeepGoingAndCountSteps) {
     int steps = 0;
     bool done = false;
-    TweenHandle h = Tween::MoveX(t, 1, 0.5f).SetLoops(-1).OnStepComplete([&] { ++steps; }).OnComplete([&] {
-        done = true;
-    });
+    TweenHandle h =
+        Tween::MoveX(t, 1, 0.5f).SetLoops(-1).OnStepComplete([&] { ++steps; }).OnComplete([&] { done = true; });
     Frames(600);
     EXPECT_EQ(steps, 20);
     EXPECT_FALSE(done);
@@ -134,9 +133,8 @@ TEST_F(TweenTest, KillWithoutCompleteRunsNothingAndWithCompleteJumpsToTheEnd) {
     EXPECT_NEAR(t.position().x, 5.0f, 1e-3f);
     EXPECT_EQ(completes, 0);
 
-    TweenHandle b = Tween::MoveY(t, 4, 1.0f).SetDelay(2.0f).OnUpdate([&] { ++updates; }).OnComplete([&] {
-        ++completes;
-    });
+    TweenHandle b =
+        Tween::MoveY(t, 4, 1.0f).SetDelay(2.0f).OnUpdate([&] { ++updates; }).OnComplete([&] { ++completes; });
     Frames(10);  // still in its delay: completing takes the start value first
     Tween::Kill(b, true);
     EXPECT_FALSE(b.IsActive());
@@ -165,7 +163,8 @@ TEST_F(TweenTest, DestroyedTargetEndsTheTweenSilently) {
     auto* c = holder->AddComponent<Component>();
     float v = 0;
     bool completed = false;
-    TweenHandle value = Tween::Value<float>(Ref<Object>(c), [&] { return v; }, [&](float x) { v = x; }, 1.0f, 0.5f)
+    TweenHandle value = Tween::Value<float>(
+                            Ref<Object>(c), [&] { return v; }, [&](float x) { v = x; }, 1.0f, 0.5f)
                             .OnComplete([&] { completed = true; });
     GameObject::DestroyImmediate(holder);
     Frames(60);
@@ -180,7 +179,8 @@ TEST_F(TweenTest, UnscaledTweensAndDelayedCallsRunWhileTimeScaleIsZero) {
     Tween::To([&] { return scaled; }, [&](float x) { scaled = x; }, 1.0f, 0.5f);
     Tween::To([&] { return unscaled; }, [&](float x) { unscaled = x; }, 1.0f, 0.5f).SetUpdate(true);
     bool realCall = false, gameCall = false;
-    Tween::DelayedCall(1.0f, [&] { realCall = true; }, true);
+    Tween::DelayedCall(
+        1.0f, [&] { realCall = true; }, true);
     Tween::DelayedCall(1.0f, [&] { gameCall = true; });
     Frames(59);
     EXPECT_FALSE(realCall);
@@ -266,9 +266,8 @@ TEST_F(TweenTest, SequencePlaysItsItemsInOrderAndTakesStartValuesWhenReached) {
 
 TEST_F(TweenTest, SequenceLoopsAndKillCompletesEveryItem) {
     int callbacks = 0;
-    auto seq = Tween::Sequence()
-                   .Append(Tween::MoveX(t, 10, 0.5f).SetEase(Ease::Linear))
-                   .AppendCallback([&] { ++callbacks; });
+    auto seq =
+        Tween::Sequence().Append(Tween::MoveX(t, 10, 0.5f).SetEase(Ease::Linear)).AppendCallback([&] { ++callbacks; });
     seq.SetLoops(2, LoopType::Restart);
     Frames(45);  // a quarter into the second loop: back at the start value first
     EXPECT_NEAR(t.position().x, 5.0f, 1e-3f);
@@ -295,9 +294,7 @@ TEST_F(TweenTest, CallbacksMayKillAndStartTweens) {
     self = Tween::MoveX(t, 10, 1.0f).OnUpdate([&] {
         if (t.position().x > 1) self.Kill();
     });
-    Tween::MoveY(t, 1, 0.2f).OnComplete([&] {
-        Tween::MoveZ(t, 1, 0.2f).OnComplete([&] { ++chained; });
-    });
+    Tween::MoveY(t, 1, 0.2f).OnComplete([&] { Tween::MoveZ(t, 1, 0.2f).OnComplete([&] { ++chained; }); });
     Frames(60);
     EXPECT_FALSE(self.IsActive());
     EXPECT_LT(t.position().x, 2.0f);
