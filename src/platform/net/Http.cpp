@@ -166,7 +166,8 @@ private:
             }
             HttpResponse response = Http::Perform(job.request);
             if (job.callback) {
-                job.poster.Post([cb = std::move(job.callback), r = std::move(response)]() mutable { cb(std::move(r)); });
+                job.poster.Post(
+                    [cb = std::move(job.callback), r = std::move(response)]() mutable { cb(std::move(r)); });
             }
             --inFlight_;
         }
@@ -189,14 +190,22 @@ Workers& Pool() {
 
 const char* HttpErrorKindName(HttpErrorKind kind) {
     switch (kind) {
-        case HttpErrorKind::None: return "none";
-        case HttpErrorKind::InvalidRequest: return "invalid request";
-        case HttpErrorKind::Network: return "network error";
-        case HttpErrorKind::Timeout: return "timeout";
-        case HttpErrorKind::Status: return "error status";
-        case HttpErrorKind::TooLarge: return "body too large";
-        case HttpErrorKind::File: return "file error";
-        case HttpErrorKind::Cancelled: return "cancelled";
+        case HttpErrorKind::None:
+            return "none";
+        case HttpErrorKind::InvalidRequest:
+            return "invalid request";
+        case HttpErrorKind::Network:
+            return "network error";
+        case HttpErrorKind::Timeout:
+            return "timeout";
+        case HttpErrorKind::Status:
+            return "error status";
+        case HttpErrorKind::TooLarge:
+            return "body too large";
+        case HttpErrorKind::File:
+            return "file error";
+        case HttpErrorKind::Cancelled:
+            return "cancelled";
     }
     return "unknown";
 }
@@ -210,7 +219,8 @@ std::string_view HttpResponse::Header(std::string_view name) const {
 }
 
 HttpResponse Http::Perform(const HttpRequest& request) {
-    if (!IsHttpUrl(request.url)) return Fail(HttpErrorKind::InvalidRequest, "only http and https addresses are allowed");
+    if (!IsHttpUrl(request.url))
+        return Fail(HttpErrorKind::InvalidRequest, "only http and https addresses are allowed");
     if (!std::all_of(request.headers.begin(), request.headers.end(), IsSafeHeader))
         return Fail(HttpErrorKind::InvalidRequest, "malformed request header");
     EnsureCurlReady();
@@ -223,7 +233,8 @@ HttpResponse Http::Perform(const HttpRequest& request) {
     std::filesystem::path partial;
     if (!request.outputFile.empty()) {
         std::error_code ec;
-        if (request.outputFile.has_parent_path()) std::filesystem::create_directories(request.outputFile.parent_path(), ec);
+        if (request.outputFile.has_parent_path())
+            std::filesystem::create_directories(request.outputFile.parent_path(), ec);
         partial = request.outputFile;
         partial += ".part";
         transfer.file = std::fopen(partial.c_str(), "wb");

@@ -56,8 +56,8 @@ struct HttpRequest {
     std::string method = "GET";
     std::string url;
     HttpHeaders headers;
-    std::string body;             // sent for methods other than GET
-    double timeoutSeconds = 10;   // whole transfer; <= 0 means none
+    std::string body;            // sent for methods other than GET
+    double timeoutSeconds = 10;  // whole transfer; <= 0 means none
     std::size_t maxBodyBytes = 256u << 20;
     std::filesystem::path outputFile;  // when set, the body goes to this file
 };

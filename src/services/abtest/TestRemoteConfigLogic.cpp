@@ -16,8 +16,8 @@ std::string GeneralDateTime(std::chrono::system_clock::time_point when) {
     localtime_r(&t, &local);
     const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
     char text[64];
-    std::snprintf(text, sizeof text, "%d/%d/%d %d:%02d:%02d %s", local.tm_mon + 1, local.tm_mday,
-                  local.tm_year + 1900, hour12, local.tm_min, local.tm_sec, local.tm_hour < 12 ? "AM" : "PM");
+    std::snprintf(text, sizeof text, "%d/%d/%d %d:%02d:%02d %s", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900,
+                  hour12, local.tm_min, local.tm_sec, local.tm_hour < 12 ? "AM" : "PM");
     return text;
 }
 
@@ -33,7 +33,8 @@ void TestRemoteConfigLogic::Start() {
         if (status == engine::DependencyStatus::Available) {
             me.InitializeRemoteConfig();
         } else {
-            engine::Log::Error(std::string("Could not resolve all remote config dependencies: ") + engine::ToString(status));
+            engine::Log::Error(std::string("Could not resolve all remote config dependencies: ") +
+                               engine::ToString(status));
         }
     });
 }

@@ -47,7 +47,8 @@ void VexaABTest::InitABTest() {
     VexaLog::Log(kTag, "Initializing A/B test default values");
     RemoteConfig().CheckAndFixDependencies([](engine::DependencyStatus status) {
         if (status != engine::DependencyStatus::Available) {
-            VexaLog::LogE(kTag, std::string("Could not resolve all remote config dependencies: ") + engine::ToString(status));
+            VexaLog::LogE(kTag,
+                          std::string("Could not resolve all remote config dependencies: ") + engine::ToString(status));
             return;
         }
         const engine::RemoteDefaults defaults = {
@@ -66,7 +67,8 @@ void VexaABTest::OnRemoteConfigFetched(const engine::FetchTask& task) {
     VexaLog::Log(kTag, "Remote config asynchronous fetch finished");
     if (task.IsCompletedSuccessfully()) {
         RemoteConfig().Activate();
-        ApplyPacingText(RemoteConfig().GetString(InterstitialAdsDisplayConditionsKey)
+        ApplyPacingText(RemoteConfig()
+                            .GetString(InterstitialAdsDisplayConditionsKey)
                             .value_or(DefaultInterstitialAdsDisplayConditions));
     }
     isInitialized_ = true;

@@ -13,9 +13,8 @@ const char* BoolText(bool value) { return value ? "True" : "False"; }
 }  // namespace
 
 bool AttributionWrapper::IsValidApiKey(const std::string& key) {
-    return key.size() == 32 && std::all_of(key.begin(), key.end(), [](char c) {
-               return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-           });
+    return key.size() == 32 &&
+           std::all_of(key.begin(), key.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
 bool AttributionWrapper::SetAttributionApiKey(const std::string& key) {

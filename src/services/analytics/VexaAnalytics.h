@@ -34,15 +34,11 @@ public:
 
     // Cross promotion: any asset record whose `game.name` names the promoted game.
     template <typename Asset>
-        requires requires(const Asset& asset) { std::string(asset.game.name); }
-    static void OnCrossPromoShown(const Asset& asset) {
-        OnCrossPromoShown(std::string(asset.game.name));
-    }
+    requires requires(const Asset& asset) { std::string(asset.game.name); }
+    static void OnCrossPromoShown(const Asset& asset) { OnCrossPromoShown(std::string(asset.game.name)); }
     template <typename Asset>
-        requires requires(const Asset& asset) { std::string(asset.game.name); }
-    static void OnCrossPromoClick(const Asset& asset) {
-        OnCrossPromoClick(std::string(asset.game.name));
-    }
+    requires requires(const Asset& asset) { std::string(asset.game.name); }
+    static void OnCrossPromoClick(const Asset& asset) { OnCrossPromoClick(std::string(asset.game.name)); }
     static void OnCrossPromoShown(const std::string& gameName);
     static void OnCrossPromoClick(const std::string& gameName);
     static void OnCrossPromoError(const std::string& errMessage);

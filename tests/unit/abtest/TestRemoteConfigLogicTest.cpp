@@ -82,8 +82,9 @@ TEST_F(TestRemoteConfigLogicTest, FetchReportFollowsTheTaskAndTheLastFetchStatus
     logic->FetchDataAsync();
     logic->FetchDataAsync();
     fake->SucceedFetch({{"Difficulty", "1"}});
-    EXPECT_THAT(LinesOf(logic->logText), ElementsAre("Fetching data...", "Fetching data...", "Fetch completed successfully!",
-                                                     "Latest Fetch call still pending."));
+    EXPECT_THAT(LinesOf(logic->logText),
+                ElementsAre("Fetching data...", "Fetching data...", "Fetch completed successfully!",
+                            "Latest Fetch call still pending."));
 
     struct Case {
         std::function<void()> answer;
@@ -92,7 +93,8 @@ TEST_F(TestRemoteConfigLogicTest, FetchReportFollowsTheTaskAndTheLastFetchStatus
     const std::vector<Case> cases = {
         {[&] { fake->FailFetch(); }, "Fetch encountered an error.", "Fetch failed for unknown reason"},
         {[&] { fake->CancelFetch(); }, "Fetch canceled.", "Fetch failed for unknown reason"},
-        {[&] { fake->FailFetch(FetchFailureReason::Throttled); }, "Fetch encountered an error.", "Fetch throttled until "},
+        {[&] { fake->FailFetch(FetchFailureReason::Throttled); }, "Fetch encountered an error.",
+         "Fetch throttled until "},
     };
     fake->SetThrottledUntil(std::chrono::system_clock::now() + std::chrono::hours(1));
     fake->SucceedFetch({});  // the second of the pair

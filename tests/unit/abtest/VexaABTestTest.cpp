@@ -76,7 +76,8 @@ TEST_F(ABTestWithFake, DefaultPacingBeforeFetchThenFetchedValuesAfterIt) {
     EXPECT_THAT(fake->fetchExpirations, ElementsAre(0.0));
     EXPECT_FALSE(VexaABTest::IsInitialized());
 
-    fake->SucceedFetch({{"Difficulty", "3"}, {"LevelsPlayedToShowOffer", "4"}, {"InterstitialAdsDisplayConditions", "60;45;4"}});
+    fake->SucceedFetch(
+        {{"Difficulty", "3"}, {"LevelsPlayedToShowOffer", "4"}, {"InterstitialAdsDisplayConditions", "60;45;4"}});
     EXPECT_TRUE(VexaABTest::IsInitialized());
     EXPECT_EQ(fake->activateCalls, 1);
     EXPECT_THAT(pacing, ElementsAre("30;30;2", "60;45;4"));

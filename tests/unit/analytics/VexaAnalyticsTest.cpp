@@ -102,10 +102,10 @@ TEST_F(AnalyticsTest, ProgressionEventsCarryVersionLevelAndTruncatedScore) {
     EXPECT_FALSE(VexaAnalytics::HasGameStarted());
     VexaAnalytics::OnGameStarted(123456);
     VexaAnalytics::OnGameFinished(123456, true, -3.7f);
-    EXPECT_THAT(analytics->events,
-                ElementsAre("progression:start:" + Application::version() + ":00007", "progression:fail:00007:score=12",
-                            "progression:start:" + Application::version() + ":123456",
-                            "progression:complete:123456:score=-3"));
+    EXPECT_THAT(
+        analytics->events,
+        ElementsAre("progression:start:" + Application::version() + ":00007", "progression:fail:00007:score=12",
+                    "progression:start:" + Application::version() + ":123456", "progression:complete:123456:score=-3"));
 }
 
 TEST_F(AnalyticsTest, LevelAndScoreConversions) {

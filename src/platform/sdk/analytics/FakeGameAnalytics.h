@@ -19,7 +19,8 @@ public:
 
     void NewDesignEvent(const std::string& eventName) override { events.push_back("design:" + eventName); }
     void NewProgressionEvent(const GAProgressionEvent& event) override { events.push_back(Describe(event)); }
-    void NewAdEvent(GAAdAction action, GAAdType type, const std::string& sdkName, const std::string& placement) override {
+    void NewAdEvent(GAAdAction action, GAAdType type, const std::string& sdkName,
+                    const std::string& placement) override {
         events.push_back(DescribeAd(action, type, sdkName, placement));
     }
     void NewErrorEvent(GAErrorSeverity severity, const std::string& message) override {

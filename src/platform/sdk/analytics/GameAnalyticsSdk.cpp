@@ -21,44 +21,64 @@ void GameAnalyticsSdk::SetInstance(std::shared_ptr<GameAnalyticsSdk> sdk) { Inst
 
 const char* ToString(GAProgressionStatus status) {
     switch (status) {
-        case GAProgressionStatus::Start: return "start";
-        case GAProgressionStatus::Complete: return "complete";
-        case GAProgressionStatus::Fail: return "fail";
+        case GAProgressionStatus::Start:
+            return "start";
+        case GAProgressionStatus::Complete:
+            return "complete";
+        case GAProgressionStatus::Fail:
+            return "fail";
     }
     return "unknown";
 }
 
 const char* ToString(GAAdAction action) {
     switch (action) {
-        case GAAdAction::Clicked: return "clicked";
-        case GAAdAction::Show: return "show";
-        case GAAdAction::FailedShow: return "failed_show";
-        case GAAdAction::RewardReceived: return "reward_received";
-        case GAAdAction::Request: return "request";
-        case GAAdAction::Loaded: return "loaded";
+        case GAAdAction::Clicked:
+            return "clicked";
+        case GAAdAction::Show:
+            return "show";
+        case GAAdAction::FailedShow:
+            return "failed_show";
+        case GAAdAction::RewardReceived:
+            return "reward_received";
+        case GAAdAction::Request:
+            return "request";
+        case GAAdAction::Loaded:
+            return "loaded";
     }
     return "unknown";
 }
 
 const char* ToString(GAAdType type) {
     switch (type) {
-        case GAAdType::Video: return "video";
-        case GAAdType::RewardedVideo: return "rewarded_video";
-        case GAAdType::Playable: return "playable";
-        case GAAdType::Interstitial: return "interstitial";
-        case GAAdType::OfferWall: return "offer_wall";
-        case GAAdType::Banner: return "banner";
+        case GAAdType::Video:
+            return "video";
+        case GAAdType::RewardedVideo:
+            return "rewarded_video";
+        case GAAdType::Playable:
+            return "playable";
+        case GAAdType::Interstitial:
+            return "interstitial";
+        case GAAdType::OfferWall:
+            return "offer_wall";
+        case GAAdType::Banner:
+            return "banner";
     }
     return "unknown";
 }
 
 const char* ToString(GAErrorSeverity severity) {
     switch (severity) {
-        case GAErrorSeverity::Debug: return "debug";
-        case GAErrorSeverity::Info: return "info";
-        case GAErrorSeverity::Warning: return "warning";
-        case GAErrorSeverity::Error: return "error";
-        case GAErrorSeverity::Critical: return "critical";
+        case GAErrorSeverity::Debug:
+            return "debug";
+        case GAErrorSeverity::Info:
+            return "info";
+        case GAErrorSeverity::Warning:
+            return "warning";
+        case GAErrorSeverity::Error:
+            return "error";
+        case GAErrorSeverity::Critical:
+            return "critical";
     }
     return "unknown";
 }

@@ -10,9 +10,12 @@ constexpr const char* kSdk = "game_analytics";
 
 const char* PlatformName(RuntimePlatform platform) {
     switch (platform) {
-        case RuntimePlatform::Android: return "android";
-        case RuntimePlatform::IPhonePlayer: return "ios";
-        case RuntimePlatform::Desktop: return "desktop";
+        case RuntimePlatform::Android:
+            return "android";
+        case RuntimePlatform::IPhonePlayer:
+            return "ios";
+        case RuntimePlatform::Desktop:
+            return "desktop";
     }
     return "unknown";
 }
@@ -26,7 +29,8 @@ void LocalGameAnalytics::Initialize() {
     nlohmann::json platforms = nlohmann::json::array();
     std::string build;
     for (const auto& p : settings_.platforms) {
-        platforms.push_back({{"platform", PlatformName(p.platform)}, {"has_keys", !p.gameKey.empty() && !p.secretKey.empty()}});
+        platforms.push_back(
+            {{"platform", PlatformName(p.platform)}, {"has_keys", !p.gameKey.empty() && !p.secretKey.empty()}});
         if (p.platform == Application::platform() || build.empty()) build = p.build;
     }
     Write({"initialize", {{"platforms", platforms}, {"build", build}}, "initialize"});
@@ -50,8 +54,10 @@ void LocalGameAnalytics::NewProgressionEvent(const GAProgressionEvent& event) {
 
 void LocalGameAnalytics::NewAdEvent(GAAdAction action, GAAdType type, const std::string& sdkName,
                                     const std::string& placement) {
-    Record("ad", {{"action", ToString(action)}, {"ad_type", ToString(type)}, {"ad_sdk_name", sdkName}, {"placement", placement}},
-           DescribeAd(action, type, sdkName, placement));
+    Record(
+        "ad",
+        {{"action", ToString(action)}, {"ad_type", ToString(type)}, {"ad_sdk_name", sdkName}, {"placement", placement}},
+        DescribeAd(action, type, sdkName, placement));
 }
 
 void LocalGameAnalytics::NewErrorEvent(GAErrorSeverity severity, const std::string& message) {
@@ -66,7 +72,8 @@ void LocalGameAnalytics::Record(std::string kind, nlohmann::json fields, std::st
         return;
     }
     if (queued_.size() >= kMaxQueued) {
-        if (!droppedWarned_) Log::Warning("Game analytics not initialised: dropping events beyond " + std::to_string(kMaxQueued));
+        if (!droppedWarned_)
+            Log::Warning("Game analytics not initialised: dropping events beyond " + std::to_string(kMaxQueued));
         droppedWarned_ = true;
         return;
     }

@@ -30,7 +30,9 @@ double RetryAfterSeconds(std::string_view header) {
 
 void LocalRemoteConfig::SetSourceUrl(std::string url) { Url() = std::move(url); }
 const std::string& LocalRemoteConfig::SourceUrl() { return Url(); }
-std::filesystem::path LocalRemoteConfig::LocalFile() { return Application::persistentDataPath() / "remote_config.json"; }
+std::filesystem::path LocalRemoteConfig::LocalFile() {
+    return Application::persistentDataPath() / "remote_config.json";
+}
 
 void LocalRemoteConfig::Deliver(std::function<void()> fn) {
     if (!MainThreadPoster::ForCurrent().Post(std::move(fn)))
@@ -64,7 +66,8 @@ void LocalRemoteConfig::Fetch(double cacheExpirationSeconds, std::function<void(
         finishLater({TaskStatus::Faulted, "fetch throttled by the service"}, FetchFailureReason::Throttled);
         return;
     }
-    if (fetchedOnce_ && cacheExpirationSeconds > 0 && now - info_.fetchTime < duration<double>(cacheExpirationSeconds)) {
+    if (fetchedOnce_ && cacheExpirationSeconds > 0 &&
+        now - info_.fetchTime < duration<double>(cacheExpirationSeconds)) {
         finishLater({TaskStatus::RanToCompletion, {}}, FetchFailureReason::Invalid);
         return;
     }
@@ -98,9 +101,9 @@ void LocalRemoteConfig::Fetch(double cacheExpirationSeconds, std::function<void(
 void LocalRemoteConfig::FinishWithResponse(const HttpResponse& response, const std::function<void(FetchTask)>& done) {
     if (response.status == 429) {
         const double seconds = RetryAfterSeconds(response.Header("retry-after"));
-        info_.throttledEndTime = std::chrono::system_clock::now() +
-                                 std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                     std::chrono::duration<double>(seconds));
+        info_.throttledEndTime =
+            std::chrono::system_clock::now() +
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
         Finish({TaskStatus::Faulted, "fetch throttled by the service"}, FetchFailureReason::Throttled, done);
         return;
     }
@@ -116,8 +119,8 @@ void LocalRemoteConfig::FinishWithDocument(std::string_view body, const std::str
                                            const std::function<void(FetchTask)>& done) {
     RemoteConfigDocument doc = ParseRemoteConfig(body);
     if (!doc.ok) {
-        Finish({TaskStatus::Faulted, "remote config from " + source + " refused: " + doc.error}, FetchFailureReason::Error,
-               done);
+        Finish({TaskStatus::Faulted, "remote config from " + source + " refused: " + doc.error},
+               FetchFailureReason::Error, done);
         return;
     }
     for (const auto& skipped : doc.skipped) Log::Warning("Remote config value skipped, " + skipped);
@@ -140,6 +143,8 @@ void LocalRemoteConfig::Finish(FetchTask task, FetchFailureReason reason, const 
     if (done) done(std::move(task));
 }
 
-void LocalRemoteConfig::LogEvent(const std::string& name) { EventsFile::Append("app_analytics", "event", {{"name", name}}); }
+void LocalRemoteConfig::LogEvent(const std::string& name) {
+    EventsFile::Append("app_analytics", "event", {{"name", name}});
+}
 
 }  // namespace engine

@@ -39,7 +39,8 @@ public:
 
 private:
     void Finish(FetchTask task, FetchFailureReason reason, const std::function<void(FetchTask)>& done);
-    void FinishWithDocument(std::string_view body, const std::string& source, const std::function<void(FetchTask)>& done);
+    void FinishWithDocument(std::string_view body, const std::string& source,
+                            const std::function<void(FetchTask)>& done);
     void FinishWithResponse(const HttpResponse& response, const std::function<void(FetchTask)>& done);
     static void Deliver(std::function<void()> fn);
 

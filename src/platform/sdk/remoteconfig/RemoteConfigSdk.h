@@ -43,8 +43,8 @@ enum class FetchFailureReason { Invalid, Throttled, Error };
 struct ConfigInfo {
     LastFetchStatus lastFetchStatus = LastFetchStatus::Failure;
     FetchFailureReason lastFetchFailureReason = FetchFailureReason::Invalid;  // Invalid: never fetched
-    std::chrono::system_clock::time_point fetchTime{};          // last successful fetch
-    std::chrono::system_clock::time_point throttledEndTime{};   // meaningful when throttled
+    std::chrono::system_clock::time_point fetchTime{};                        // last successful fetch
+    std::chrono::system_clock::time_point throttledEndTime{};                 // meaningful when throttled
 };
 
 using RemoteValue = std::variant<std::int64_t, double, bool, std::string>;
@@ -71,7 +71,7 @@ public:
     // App analytics: a named event without parameters.
     virtual void LogEvent(const std::string& name) = 0;
 
-    static RemoteConfigSdk& Instance();  // installed one, else the local one
+    static RemoteConfigSdk& Instance();                             // installed one, else the local one
     static void SetInstance(std::shared_ptr<RemoteConfigSdk> sdk);  // null: back to local
 };
 
