@@ -51,14 +51,15 @@ engine::Routine VexaBehaviour::InvokeAfterRoutine(std::function<void()> methodTo
 engine::Routine VexaBehaviour::InvokeConditionRoutine(std::function<bool()> waitUntilMeetCondition,
                                                       std::function<void()> methodToCall, float minWaitTime,
                                                       float maxWaitTime) {
-    float time = 0;
-    for (;;) {
+    // Counted in whole tenths: a float sum of 0.1 falls just short of 5.0
+    // after fifty steps and would let a 5 s bound slip to 5.1 s.
+    for (int tenths = 0;; ++tenths) {
+        const double time = tenths / 10.0 + 1e-6;  // bounds like 0.3f sit a hair above 0.3
         const bool met = waitUntilMeetCondition && waitUntilMeetCondition();
         if ((met || time >= maxWaitTime) && time >= minWaitTime) {
             if (methodToCall) methodToCall();
             co_return;
         }
-        time += 0.1f;
         co_await engine::Wait::Seconds(0.1f);
     }
 }

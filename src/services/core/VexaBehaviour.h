@@ -40,8 +40,8 @@ public:
                                                  float maxWaitTime);
 
     static engine::Routine InvokeAfterRoutine(std::function<void()> methodToCall, float duration);
-    // Checks at once, then every 0.1 s of game time. `time` is counted in
-    // 0.1 steps rather than measured, so ten steps come to a hair over 1.0.
+    // Checks at once, then every 0.1 s of game time. The waited time is
+    // counted in steps of 0.1, not measured.
     static engine::Routine InvokeConditionRoutine(std::function<bool()> waitUntilMeetCondition,
                                                   std::function<void()> methodToCall, float minWaitTime,
                                                   float maxWaitTime);
