@@ -269,7 +269,9 @@ private:
             auto& component =
                 result_.objects_[static_cast<size_t>(p.object)].components[static_cast<size_t>(p.component)];
             const std::string& typeName = component.type->name();
-            for (const auto& [key, value] : p.entry->items()) {
+            for (const auto& item : p.entry->items()) {
+                const std::string& key = item.key();
+                const Json& value = item.value();
                 if (key == "type" || key == "enabled") continue;
                 const FieldInfo* field = component.type->FindField(key);
                 if (!field) return Fail(p.objectPath, typeName, key, "unknown field");
