@@ -177,6 +177,25 @@ void Runtime::QueueDestroy(Component& c, float delay) {
     destroyComponents_.push_back({&c, time_.time + std::max(0.0f, delay)});
 }
 
+bool Runtime::IsDestroyQueued(const GameObject& o) const {
+    if (destroyObjects_.empty()) return false;
+    const double now = time_.time + 1e-9;
+    for (const auto& pending : destroyObjects_) {
+        const GameObject* target = pending.object.get();
+        if (!target || pending.at > now) continue;
+        for (const GameObject* p = &o; p; p = p->parentObject())
+            if (p == target) return true;
+    }
+    return false;
+}
+
+bool Runtime::IsDestroyQueued(const Component& c) const {
+    const double now = time_.time + 1e-9;
+    for (const auto& pending : destroyComponents_)
+        if (pending.component.get() == &c && pending.at <= now) return true;
+    return IsDestroyQueued(c.gameObject());
+}
+
 void Runtime::RunDestroys() {
     if (destroyObjects_.empty() && destroyComponents_.empty()) return;
     const double now = time_.time + 1e-9;

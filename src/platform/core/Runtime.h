@@ -104,6 +104,11 @@ public:
     void QueueStart(Component& c);
     void QueueDestroy(GameObject& o, float delay);
     void QueueDestroy(Component& c, float delay);
+    // True once a Destroy due this frame was requested for the object (or an
+    // ancestor) or the component: lets hooks still running in the frame skip
+    // objects that are on their way out.
+    bool IsDestroyQueued(const GameObject& o) const;
+    bool IsDestroyQueued(const Component& c) const;
     // Calls fn, logging (not propagating) anything it throws.
     static void SafeCall(const Component& c, const char* hook, const std::function<void()>& fn);
 

@@ -1,0 +1,152 @@
+// Physics step cost: 500 spheres poured into a walled box, measured one fixed
+// step at a time once the pile has settled, through our components and through
+// the same world written in raw Bullet. Prints our time / raw time at the end.
+//   cmake --preset release && cmake --build --preset release -j4 --target bench_physics
+//   build/release/bench/bench_physics
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+// Counts heap allocations so the steady step can be shown to allocate nothing.
+static std::atomic<long> gAllocations{0};
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kSpheres = 500;
+constexpr float kRadius = 0.25f;
+constexpr float kStep = 0.02f;
+constexpr int kSettleSteps = 300;  // six seconds
+
+struct Block {
+    btVector3 center, halfExtents;
+};
+// Floor and four walls of a 6 x 6 container, 8 m high.
+const Block kContainer[] = {
+    {{0, -0.5f, 0}, {4, 0.5f, 4}},  {{-3.5f, 4, 0}, {0.5f, 4, 4}}, {{3.5f, 4, 0}, {0.5f, 4, 4}},
+    {{0, 4, -3.5f}, {4, 4, 0.5f}}, {{0, 4, 3.5f}, {4, 4, 0.5f}},
+};
+
+btVector3 SpherePosition(int i) {
+    // 8 x 8 per layer with a small deterministic jitter so the pile does not stack perfectly.
+    const int x = i % 8, z = (i / 8) % 8, y = i / 64;
+    const float jitter = 0.05f * std::sin(static_cast<float>(i) * 1.7f);
+    return {-2.45f + x * 0.7f + jitter, 1.0f + y * 0.7f, -2.45f + z * 0.7f - jitter};
+}
+
+void OurWorldStep(benchmark::State& state) {
+    using namespace engine;
+    Runtime runtime(std::make_unique<FixedStepClock>(kStep));
+    PhysicsWorld& world = runtime.Service<PhysicsWorld>();
+    for (const Block& b : kContainer) {
+        GameObject* o = GameObject::Create("Wall");
+        o->transform().SetPosition({b.center.x(), b.center.y(), b.center.z()});
+        o->AddComponent<BoxCollider>()->size = Vector3(b.halfExtents.x(), b.halfExtents.y(), b.halfExtents.z()) * 2.0f;
+    }
+    for (int i = 0; i < kSpheres; ++i) {
+        GameObject* o = GameObject::Create("Sphere");
+        const btVector3 p = SpherePosition(i);
+        o->transform().SetPosition({p.x(), p.y(), p.z()});
+        o->AddComponent<SphereCollider>()->radius = kRadius;
+        o->AddComponent<Rigidbody>();
+    }
+    for (int i = 0; i < kSettleSteps; ++i) world.Step(kStep);
+    const long before = gAllocations.load();
+    long steps = 0;
+    for (auto _ : state) {
+        world.Step(kStep);
+        ++steps;
+    }
+    state.counters["allocs/step"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(steps);
+}
+
+void RawBulletStep(benchmark::State& state) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, -9.81f, 0));
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    // Our colliders default to friction 0.6 combined by averaging; Bullet multiplies.
+    const float friction = std::sqrt(0.6f);
+    for (const Block& b : kContainer) {
+        shapes.push_back(std::make_unique<btBoxShape>(b.halfExtents));
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());
+        info.m_startWorldTransform.setIdentity();
+        info.m_startWorldTransform.setOrigin(b.center);
+        info.m_friction = friction;
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(bodies.back().get());
+    }
+    shapes.push_back(std::make_unique<btSphereShape>(kRadius));
+    btCollisionShape* sphere = shapes.back().get();
+    btVector3 inertia;
+    sphere->calculateLocalInertia(1, inertia);
+    // The same angular drag our Rigidbody defaults to (0.05 per second at 0.02 s steps).
+    const float angularDamping = 1.0f - std::pow(1.0f + 0.05f * kStep, -1.0f / kStep);
+    for (int i = 0; i < kSpheres; ++i) {
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, sphere, inertia);
+        info.m_startWorldTransform.setIdentity();
+        info.m_startWorldTransform.setOrigin(SpherePosition(i));
+        info.m_friction = friction;
+        info.m_angularDamping = angularDamping;
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(bodies.back().get());
+    }
+    for (int i = 0; i < kSettleSteps; ++i) world.stepSimulation(kStep, 0, kStep);
+    for (auto _ : state) world.stepSimulation(kStep, 0, kStep);
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+}
+
+BENCHMARK(OurWorldStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(RawBulletStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Remembers each benchmark's time per iteration to print the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                perIteration[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> perIteration;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ours = reporter.perIteration.find("OurWorldStep/min_time:2.000");
+    const auto raw = reporter.perIteration.find("RawBulletStep/min_time:2.000");
+    if (ours != reporter.perIteration.end() && raw != reporter.perIteration.end() && raw->second > 0)
+        std::printf("our step / raw Bullet step = %.3f (%.3f ms / %.3f ms)\n", ours->second / raw->second,
+                    ours->second * 1e3, raw->second * 1e3);
+    benchmark::Shutdown();
+    return 0;
+}

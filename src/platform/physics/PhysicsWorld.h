@@ -1,0 +1,152 @@
+#pragma once
+// The Bullet world behind the physics components: a Runtime service that
+// installs itself as the loop's PhysicsSystem. Each fixed step it builds or
+// rebuilds bodies whose colliders changed, pushes moved Transforms and edited
+// Rigidbody fields into Bullet, simulates, writes dynamic poses back, then
+// derives contact and trigger enter/stay/exit from Bullet's manifolds and
+// delivers them. Reach it with Runtime::Current().Service<PhysicsWorld>().
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Runtime.h"
+#include "platform/physics/PhysicsTypes.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btSequentialImpulseConstraintSolver;
+struct btOverlapFilterCallback;
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+struct PhysicsBody;
+
+class PhysicsWorld final : public PhysicsSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void Step(float fixedDeltaTime) override;
+
+    Vector3 gravity() const { return gravity_; }
+    void SetGravity(const Vector3& g);
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+    bool queriesHitTriggers = true;
+
+    std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                      unsigned layerMask, QueryTriggerInteraction triggers);
+    // Nearest first.
+    std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                       unsigned layerMask, QueryTriggerInteraction triggers);
+
+    // Builds pending bodies and moves bodies whose Transforms moved, so that
+    // queries between steps see the scene as it is now.
+    void SyncTransforms();
+
+    // Called by the components.
+    void OnColliderEnabled(Collider& c);
+    void OnColliderDisabled(Collider& c);
+    void OnRigidbodyEnabled(Rigidbody& rb);
+    void OnRigidbodyDisabled(Rigidbody& rb);
+    void ApplyTorqueImpulse(Rigidbody& rb, const Vector3& torqueImpulse);
+
+    size_t bodyCount() const { return bodies_.size(); }
+
+private:
+    struct PairState;
+    struct RayCallback;
+    friend struct PhysicsFilter;
+
+    std::vector<RaycastHit> Cast(const Vector3& origin, const Vector3& direction, float maxDistance, unsigned layerMask,
+                                 QueryTriggerInteraction triggers, bool all);
+    bool ShouldCollide(const PhysicsBody& a, const PhysicsBody& b) const;
+    void Flush();
+    void MarkDirty(Rigidbody& rb);
+    void Rebuild(Rigidbody& rb);
+    void TearDown(Rigidbody& rb);
+    void BuildStatic(Collider& c);
+    PhysicsBody& AddBody(std::unique_ptr<PhysicsBody> body);
+    void RemoveBody(PhysicsBody& body);
+    void DetachCollider(Collider& c);
+    void PushState(float dt);
+    bool PushBody(PhysicsBody& body, float dt);
+    void ApplySettings(PhysicsBody& body, Rigidbody& rb, float dt);
+    void PlaceFromTransform(PhysicsBody& body);
+    void PullState();
+    void CollectContacts();
+    void DeliverContacts();
+    bool PairLive(const PairState& pair) const;
+    enum class Phase { Enter, Stay, Exit };
+    void Deliver(PairState& pair, Phase phase);
+    void DeliverSide(PairState& pair, bool sideA, Phase phase);
+    void RefilterPairs();
+
+    Runtime* runtime_ = nullptr;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+
+    std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+    std::vector<Ref<Collider>> pendingColliders_;
+    std::vector<Ref<Rigidbody>> dirtyRigidbodies_;
+    uint32_t nextColliderId_ = 0;
+    Vector3 gravity_{0.0f, -9.81f, 0.0f};
+    uint32_t collisionMatrix_[32];
+    bool refilter_ = false;
+    float lastDt_ = 0.02f;
+
+    // Contacts: one state per touching collider pair, keyed by the colliders' world ids.
+    struct ContactSample {
+        Vector3 point;
+        Vector3 normal;  // towards pair.a
+        float separation;
+    };
+    struct PairState {
+        Ref<Collider> a, b;
+        uint32_t idA = 0, idB = 0;
+        bool trigger = false;
+        bool touching = false;
+        uint64_t seenStep = 0;
+        Vector3 relativeVelocity{0.0f};  // b's velocity minus a's
+        std::vector<ContactSample> samples;
+    };
+    std::unordered_map<uint64_t, PairState> pairs_;
+    std::vector<uint64_t> touched_;  // this step, in manifold order
+    std::vector<uint64_t> exits_;
+    std::vector<ContactPoint> scratch_;
+    uint64_t stepIndex_ = 0;
+};
+
+// The static face game code uses; forwards to the current runtime's world.
+class Physics {
+public:
+    static constexpr float kInfinity = 1e30f;
+    // Every layer but "Ignore Raycast".
+    static constexpr unsigned kDefaultRaycastLayers = ~(1u << 2);
+    static std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction,
+                                             float maxDistance = kInfinity, unsigned layerMask = kDefaultRaycastLayers,
+                                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
+                                              float maxDistance = kInfinity, unsigned layerMask = kDefaultRaycastLayers,
+                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int layerA, int layerB);
+    static Vector3 gravity();
+    static void SetGravity(const Vector3& g);
+    static void SyncTransforms();
+    static PhysicsWorld& world();
+};
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+// Contact and trigger hooks: ordering, who receives them, and objects that go away mid-delivery.
+#include "unit/physics/PhysicsFixture.h"
+
+using namespace physics_test;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST_F(PhysicsTest, CollisionEntersOnceStaysThenExitsOnBothSides) {
+    auto* floorLog = Floor()->AddComponent<Recorder>();
+    GameObject* ball = Ball("Ball", {0, 2, 0});
+    auto* ballLog = ball->AddComponent<Recorder>();
+    runtime.RunFor(1);
+    ball->GetComponent<Rigidbody>()->velocity = {0, 8, 0};  // thrown up and away
+    Steps(10);
+
+    EXPECT_EQ(ballLog->Phases(), (Strings{"CollisionEnter Floor", "CollisionStay Floor", "CollisionExit Floor"}));
+    EXPECT_EQ(floorLog->Phases(), (Strings{"CollisionEnter Ball", "CollisionStay Ball", "CollisionExit Ball"}));
+    EXPECT_EQ(ballLog->Count("CollisionEnter Floor"), 1);
+    EXPECT_EQ(ballLog->Count("CollisionExit Floor"), 1);
+
+    // Each side sees the normal pointing at itself and the other's approach speed.
+    const Recorder::Entry& enter = ballLog->entries.front();
+    EXPECT_GT(enter.contacts, 0);
+    EXPECT_GT(enter.normal.y, 0.99f);
+    EXPECT_GT(enter.relativeVelocity.y, 3);  // the ball fell about 1.5 m
+    EXPECT_LT(floorLog->entries.front().normal.y, -0.99f);
+    EXPECT_LT(floorLog->entries.front().relativeVelocity.y, -3);
+    EXPECT_EQ(enter.frame, floorLog->entries.front().frame);
+}
+
+TEST_F(PhysicsTest, TwoContactsInOneStepAreEachDeliveredOnce) {
+    auto* floorLog = Floor()->AddComponent<Recorder>();
+    auto* leftLog = Ball("Left", {-2, 2, 0})->AddComponent<Recorder>();
+    auto* rightLog = Ball("Right", {2, 2, 0})->AddComponent<Recorder>();
+    // A resting box touches at its four corners: still one event, four points.
+    GameObject* crate = Box("Crate", {0, 2.5f, 3}, {1, 1, 1});
+    crate->AddComponent<Rigidbody>();
+    auto* crateLog = crate->AddComponent<Recorder>();
+    runtime.RunFor(1.5f);
+
+    ASSERT_EQ(leftLog->Count("CollisionEnter Floor"), 1);
+    ASSERT_EQ(rightLog->Count("CollisionEnter Floor"), 1);
+    EXPECT_EQ(leftLog->entries.front().frame, rightLog->entries.front().frame);
+    EXPECT_EQ(floorLog->Count("CollisionEnter Left"), 1);
+    EXPECT_EQ(floorLog->Count("CollisionEnter Right"), 1);
+    EXPECT_EQ(floorLog->Count("CollisionEnter Crate"), 1);
+    // At most one hook per pair per step.
+    std::map<std::pair<uint64_t, std::string>, int> perStep;
+    for (const auto& e : floorLog->entries) ++perStep[{e.frame, e.text.substr(e.text.find(' '))}];
+    for (const auto& [key, n] : perStep) EXPECT_EQ(n, 1) << key.second << " at frame " << key.first;
+    EXPECT_EQ(crateLog->entries.back().contacts, 4);
+}
+
+TEST_F(PhysicsTest, CompoundChildrenReportToTheirOwnObjectAndToTheBody) {
+    Floor();
+    GameObject* root = GameObject::Create("Cart");
+    root->transform().SetPosition({0, 1, 0});
+    auto* rootLog = root->AddComponent<Recorder>();
+    Recorder* wheelLogs[2];
+    for (int i = 0; i < 2; ++i) {
+        GameObject* wheel = GameObject::Create(i ? "Back" : "Front", &root->transform());
+        wheel->transform().SetLocalPosition({0, 0, i ? -1.0f : 1.0f});
+        wheel->AddComponent<SphereCollider>()->radius = 0.3f;
+        wheelLogs[i] = wheel->AddComponent<Recorder>();
+    }
+    root->AddComponent<Rigidbody>();
+    runtime.RunFor(1.5f);
+    EXPECT_EQ(rootLog->Count("CollisionEnter Floor"), 2);  // one per wheel
+    EXPECT_EQ(wheelLogs[0]->Count("CollisionEnter Floor"), 1);
+    EXPECT_EQ(wheelLogs[1]->Count("CollisionEnter Floor"), 1);
+}
+
+TEST_F(PhysicsTest, KinematicBodyFeedsAStaticTriggerEnterStayExit) {
+    GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* zoneLog = zone->AddComponent<Recorder>();
+    GameObject* mover = Ball("Mover", {-3, 0, 0}, 0.25f);
+    mover->GetComponent<Rigidbody>()->isKinematic = true;
+    auto* moverLog = mover->AddComponent<Recorder>();
+    // A falling ball passes straight through the trigger.
+    GameObject* faller = Ball("Faller", {0, 3, 3});
+    GameObject* column = Box("Column", {0, 0, 3}, {1, 1, 1});
+    column->GetComponent<BoxCollider>()->isTrigger = true;
+
+    for (int i = 0; i < 60; ++i) {
+        mover->transform().Translate({0.1f, 0, 0}, Space::World);
+        Steps(1);
+    }
+    EXPECT_EQ(zoneLog->Phases(), (Strings{"TriggerEnter Mover", "TriggerStay Mover", "TriggerExit Mover"}));
+    EXPECT_EQ(moverLog->Phases(), (Strings{"TriggerEnter Zone", "TriggerStay Zone", "TriggerExit Zone"}));
+    EXPECT_EQ(zoneLog->Count("TriggerEnter Mover"), 1);
+    // Enter when the ball's edge reaches the box (x = -1.25), exit after it leaves (x = 1.25).
+    const uint64_t enterFrame = zoneLog->entries.front().frame;
+    const uint64_t exitFrame = zoneLog->entries.back().frame;
+    EXPECT_NEAR(static_cast<double>(exitFrame - enterFrame), 25, 2);
+    EXPECT_LT(faller->transform().position().y, -3);
+}
+
+TEST_F(PhysicsTest, TriggerUnderARigidbodyMovesWithItAndReportsToTheBody) {
+    Floor();
+    GameObject* cup = GameObject::Create("Cup");
+    cup->transform().SetPosition({0, 3, 0});
+    cup->AddComponent<BoxCollider>()->size = {1, 0.2f, 1};
+    GameObject* mouth = GameObject::Create("Mouth", &cup->transform());
+    mouth->transform().SetLocalPosition({0, 0.6f, 0});
+    auto* sensor = mouth->AddComponent<BoxCollider>();
+    sensor->size = {4, 1, 1};
+    sensor->isTrigger = true;
+    cup->AddComponent<Rigidbody>();
+    auto* cupLog = cup->AddComponent<Recorder>();
+    auto* mouthLog = mouth->AddComponent<Recorder>();
+    // A marble sits beside the cup, where the wide mouth will come to rest.
+    GameObject* marble = Box("Marble", {1.5f, 0.7f, 0}, {0.1f, 0.1f, 0.1f});
+    runtime.RunFor(2);
+    EXPECT_EQ(sensor->attachedRigidbody(), cup->GetComponent<Rigidbody>());
+    EXPECT_EQ(mouthLog->Count("TriggerEnter Marble"), 1);
+    EXPECT_EQ(cupLog->Count("TriggerEnter Marble"), 1);
+    EXPECT_EQ(cupLog->Count("CollisionEnter Floor"), 1);
+    EXPECT_EQ(mouthLog->Count("CollisionEnter Floor"), 0);
+    (void)marble;
+}
+
+// Outlives the objects it hears from.
+struct Journal {
+    std::vector<std::string> lines;
+};
+
+class DestroyOnHit : public Component {
+public:
+    explicit DestroyOnHit(Journal& j) : journal(j) {}
+    void OnCollisionEnter(const Collision& c) override {
+        journal.lines.push_back("destroyer hit " + c.gameObject->name());
+        GameObject::Destroy(&gameObject());
+    }
+    Journal& journal;
+};
+
+class Witness : public Component {
+public:
+    Witness(Journal& j, std::string id) : journal(j), id(std::move(id)) {}
+    void OnCollisionEnter(const Collision& c) override { Add("Enter", c); }
+    void OnCollisionStay(const Collision& c) override { Add("Stay", c); }
+    void OnCollisionExit(const Collision& c) override { Add("Exit", c); }
+    Journal& journal;
+    std::string id;
+
+private:
+    void Add(const char* hook, const Collision& c) {
+        journal.lines.push_back(id + " " + hook + " " + c.gameObject->name());
+    }
+};
+
+TEST_F(PhysicsTest, ObjectDestroyedInsideOnCollisionEnterGetsNothingMore) {
+    Journal journal;
+    // The slab lands on both plinths in the same step: two pairs, one destroy.
+    for (float x : {-1.0f, 1.0f}) {
+        GameObject* plinth = Box(x < 0 ? "PlinthA" : "PlinthB", {x, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+        plinth->AddComponent<Witness>(journal, plinth->name());
+    }
+    GameObject* slab = Box("Slab", {0, 2, 0}, {3, 0.4f, 1});
+    slab->AddComponent<Rigidbody>();
+    slab->AddComponent<DestroyOnHit>(journal);
+    slab->AddComponent<Witness>(journal, "SlabWitness");  // after the destroyer on the same object
+    Ref<GameObject> ref(slab);
+    for (int i = 0; i < 100 && ref; ++i) Steps(1);
+    ASSERT_FALSE(ref);
+    Steps(20);
+
+    // The plinth of the first pair heard the hit before the slab blew up; nothing after that.
+    ASSERT_EQ(journal.lines.size(), 2u) << ::testing::PrintToString(journal.lines);
+    EXPECT_TRUE(journal.lines[0] == "PlinthA Enter Slab" || journal.lines[0] == "PlinthB Enter Slab");
+    EXPECT_TRUE(journal.lines[1] == "destroyer hit PlinthA" || journal.lines[1] == "destroyer hit PlinthB");
+    EXPECT_EQ(world.bodyCount(), 2u);
+}
+
+}  // namespace
