@@ -62,6 +62,7 @@ void RenderWorld::Unregister(Renderer* r) {
 void RenderWorld::BuildFrame() {
     frame_.Reset();
     frameCameras_.clear();
+    if (ui_) ui_->PrepareFrame();
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) frameCameras_.push_back(c);
     std::stable_sort(frameCameras_.begin(), frameCameras_.end(),

@@ -23,6 +23,7 @@ struct RenderContext;
 class UiDrawer {
 public:
     virtual ~UiDrawer() = default;
+    virtual void PrepareFrame() = 0;  // layout, once per frame before any drawing
     virtual void DrawWorld(RenderContext& ctx) = 0;
     virtual void DrawOverlay(FrameList& frame, int screenWidth, int screenHeight) = 0;
 };
