@@ -1,0 +1,59 @@
+#include "platform/app/AppLoop.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/app/Application.h"
+#include "platform/app/GameWindow.h"
+#include "platform/core/Log.h"
+#include "platform/render/RenderWorld.h"
+
+namespace engine {
+
+int AppLoop::Run(Runtime& runtime, GameWindow& window) {
+    runtime.SetClock(std::make_unique<RealClock>());
+    RenderWorld::Get();  // make sure something renders even before the first camera
+    using clock = std::chrono::steady_clock;
+    auto next = clock::now();
+    while (window.PumpEvents()) {
+        runtime.Tick();
+        window.Present();
+        const int fps = Application::targetFrameRate();
+        if (fps > 0) {
+            next += std::chrono::microseconds(1'000'000 / fps);
+            const auto now = clock::now();
+            if (next > now)
+                std::this_thread::sleep_until(next);
+            else
+                next = now;  // late: do not try to catch up
+        }
+    }
+    return 0;
+}
+
+void AppLoop::RunHeadless(Runtime& runtime, float seconds) {
+    runtime.SetClock(std::make_unique<FixedStepClock>());
+    RenderWorld::Get().SetBackend(std::make_unique<NullBackend>());
+    runtime.RunFor(seconds);
+}
+
+bool AppLoop::RunScreenshot(Runtime& runtime, GameWindow& window, const std::filesystem::path& file,
+                            float atSeconds) {
+    if (!window.isOpen()) {
+        Log::Error("Screenshot: no window to render into");
+        return false;
+    }
+    runtime.SetClock(std::make_unique<FixedStepClock>());
+    RenderWorld& world = RenderWorld::Get();
+    // At least one frame, so there is a picture even for --at 0.
+    do {
+        window.PumpEvents();
+        runtime.Tick();
+    } while (runtime.time().time < double(atSeconds) - 1e-6);
+    const bool ok = world.Screenshot(file);
+    if (ok) Log::Info("Screenshot: wrote " + file.string() + " at " + std::to_string(runtime.time().time) + " s");
+    window.Present();
+    return ok;
+}
+
+}  // namespace engine

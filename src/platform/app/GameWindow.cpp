@@ -1,0 +1,145 @@
+#include "platform/app/GameWindow.h"
+
+#include <epoxy/gl.h>
+
+#include "platform/core/Log.h"
+#include "platform/render/GlBackend.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UiSystem.h"
+
+namespace engine {
+
+namespace {
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+constexpr bool kGles = true;
+#else
+constexpr bool kGles = false;
+#endif
+}  // namespace
+
+GameWindow::~GameWindow() { Close(); }
+
+bool GameWindow::Open(const WindowOptions& options) {
+    if (window_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error(std::string("GameWindow: SDL video unavailable: ") + SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kGles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags);
+    if (!window_) {
+        Log::Error(std::string("GameWindow: cannot create a window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        Log::Error(std::string("GameWindow: no OpenGL 3.3 context: ") + SDL_GetError());
+        Close();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    fullscreen_ = options.fullscreen;
+    auto backend = GlBackend::Create(kGles);
+    if (!backend) {
+        Close();
+        return false;
+    }
+    installed_ = backend.get();
+    RenderWorld::Get().SetBackend(std::move(backend));
+    UpdateDrawableSize();
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr) == 0 && dpi > 0)
+        Screen::SetDpi(dpi);
+    Log::Info(std::string("GameWindow: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    quit_ = false;
+    return true;
+}
+
+void GameWindow::Close() {
+    if (installed_) {
+        // The GL objects must go while the context still exists.
+        if (RenderWorld* w = RenderWorld::Find(); w && &w->backend() == installed_) w->SetBackend(nullptr);
+        installed_ = nullptr;
+    }
+    if (context_) SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    window_ = nullptr;
+}
+
+void GameWindow::UpdateDrawableSize() {
+    SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+    Screen::SetSize(drawableW_, drawableH_);
+}
+
+void GameWindow::SetFullscreen(bool fullscreen) {
+    if (!window_) return;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("GameWindow: fullscreen switch failed: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = fullscreen;
+    Screen::SetFullScreenFlag(fullscreen);
+    UpdateDrawableSize();
+}
+
+void GameWindow::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                UpdateDrawableSize();
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullscreen(!fullscreen_);
+            break;
+        default:
+            break;
+    }
+    // Typed text goes to a focused UI input field.
+    UiSystem* ui = UiSystem::Find();
+    if (!ui || !ui->wantsTextInput()) return;
+    if (e.type == SDL_TEXTINPUT) ui->InsertText(e.text.text);
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) ui->Backspace();
+    if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) ui->Submit();
+}
+
+bool GameWindow::PumpEvents() {
+    if (!window_) return false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        HandleEvent(e);
+        events.Invoke(e);
+    }
+    UiSystem* ui = UiSystem::Find();
+    const bool wantText = ui && ui->wantsTextInput();
+    if (wantText != textInputOn_) {
+        wantText ? SDL_StartTextInput() : SDL_StopTextInput();
+        textInputOn_ = wantText;
+    }
+    return !quit_;
+}
+
+void GameWindow::Present() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// The desktop window: SDL2 with an OpenGL 3.3 core context (GLES 3.0 on
+// phones), portrait 540x960 by default, resizable and high-DPI aware. It
+// installs the GL backend into the current runtime's render world and keeps
+// Screen's size in step with the drawable. Every SDL event is forwarded
+// through `events` (the input module connects there); the window itself only
+// handles closing, Esc, F11 and resizes. SDL_VIDEODRIVER=offscreen gives a
+// real context with no display (EGL on Mesa).
+#include <SDL2/SDL.h>
+
+#include <string>
+
+#include "platform/core/Event.h"
+
+namespace engine {
+
+class RenderBackend;
+
+struct WindowOptions {
+    int width = 540;
+    int height = 960;
+    std::string title = "Little Chores";
+    bool fullscreen = false;
+    bool hidden = false;
+    bool vsync = true;
+};
+
+class GameWindow {
+public:
+    GameWindow() = default;
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // False (logged) when no window or GL context can be made.
+    bool Open(const WindowOptions& options = {});
+    void Close();
+    bool isOpen() const { return window_ != nullptr; }
+
+    // Handles everything pending; false once the player asked to quit.
+    bool PumpEvents();
+    void Present();
+    void RequestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    void SetFullscreen(bool fullscreen);
+    bool fullscreen() const { return fullscreen_; }
+    int drawableWidth() const { return drawableW_; }
+    int drawableHeight() const { return drawableH_; }
+    SDL_Window* sdlWindow() const { return window_; }
+
+    Event<const SDL_Event&> events;
+
+private:
+    void UpdateDrawableSize();
+    void HandleEvent(const SDL_Event& e);
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    RenderBackend* installed_ = nullptr;
+    bool quit_ = false;
+    bool fullscreen_ = false;
+    bool textInputOn_ = false;
+    int drawableW_ = 0, drawableH_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#include "platform/ui/UiTestDriver.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiSystem.h"
+
+namespace engine {
+
+namespace {
+Vector2 pressPosition{0, 0};
+
+PointerEventData MakeEvent(Vector2 p) {
+    PointerEventData e;
+    e.pointerId = UiTestDriver::kPointerId;
+    e.position = p;
+    e.pressPosition = pressPosition;
+    e.pressTime = Time::state ? Time::unscaledTime() : 0;
+    return e;
+}
+}  // namespace
+
+GameObject* UiTestDriver::Find(std::string_view path) { return Runtime::Current().scene().Find(path); }
+
+Button* UiTestDriver::FindButton(std::string_view path) {
+    GameObject* o = Find(path);
+    return o ? o->GetComponent<Button>() : nullptr;
+}
+
+std::optional<Vector2> UiTestDriver::ScreenPoint(std::string_view path) {
+    GameObject* o = Find(path);
+    if (!o) return std::nullopt;
+    auto* rt = o->GetComponent<RectTransform>();
+    if (!rt) return std::nullopt;
+    UiSystem& ui = UiSystem::Get();
+    ui.Refresh();
+    return ui.LocalToScreen(*rt, rt->rect().center());
+}
+
+bool UiTestDriver::Click(std::string_view path) {
+    const auto point = ScreenPoint(path);
+    if (!point) {
+        Log::Error("UiTestDriver: no UI element at " + std::string(path));
+        return false;
+    }
+    Button* button = FindButton(path);
+    bool clicked = false;
+    Connection c;
+    if (button) c = button->onClick.Connect([&clicked] { clicked = true; });
+    Tap(*point);
+    return clicked;
+}
+
+bool UiTestDriver::Tap(Vector2 screen) {
+    const bool taken = Press(screen);
+    Release(screen);
+    return taken;
+}
+
+bool UiTestDriver::Press(Vector2 screen) {
+    pressPosition = screen;
+    return UiSystem::Get().OnPointerDown(MakeEvent(screen));
+}
+
+void UiTestDriver::Drag(Vector2 screen) { UiSystem::Get().OnPointerMove(MakeEvent(screen)); }
+void UiTestDriver::Release(Vector2 screen) { UiSystem::Get().OnPointerUp(MakeEvent(screen)); }
+
+}  // namespace engine
