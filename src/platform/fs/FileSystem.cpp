@@ -133,8 +133,10 @@ std::vector<fs::path> FileSystem::ListFiles(const fs::path& dir, bool recursive)
         const auto type = entry.symlink_status(statusError).type();
         if (statusError) return;
         if (type == fs::file_type::regular) files.push_back(entry.path());
-        // A link is listed whatever it points to, but never followed.
-        if (type == fs::file_type::symlink) files.push_back(entry.path());
+        // A link to a file (or to nothing) is listed as a file of its own, so a
+        // cleanup can remove it; it is never read through here.
+        if (type == fs::file_type::symlink && !fs::is_directory(entry.path(), statusError))
+            files.push_back(entry.path());
     };
     if (recursive) {
         fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;

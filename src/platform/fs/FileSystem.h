@@ -36,9 +36,9 @@ public:
     static bool IsFile(const std::filesystem::path& path);
 
     // Files under `dir` (all sub-folders when `recursive`), sorted so that
-    // callers behave the same on every run. Symlinks are listed as entries
-    // (so a cleanup can remove them) and symlinked folders are not entered.
-    // Empty on error.
+    // callers behave the same on every run. Links to files and dangling links
+    // are listed as files (so a cleanup can remove them); linked folders are
+    // neither listed nor entered. Empty on error.
     static std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& dir, bool recursive = true);
 
     // root / relative, or an empty path when `relative` could name anything
