@@ -150,7 +150,7 @@ std::vector<fs::path> FileSystem::ListFiles(const fs::path& dir, bool recursive)
     return files;
 }
 
-fs::path FileSystem::SafeJoin(const fs::path& root, std::string_view relative, std::string* why) {
+fs::path FileSystem::SafeJoin(const fs::path& root, std::string_view relative, std::string* why, bool lastMayBeLink) {
     auto refuse = [why](const char* reason) {
         if (why) *why = reason;
         return fs::path();
@@ -172,13 +172,17 @@ fs::path FileSystem::SafeJoin(const fs::path& root, std::string_view relative, s
     // Walk the existing part one component at a time: a symlink anywhere could
     // redirect everything after it.
     fs::path walk = rootReal;
+    const auto parts = std::distance(normal.begin(), normal.end());
+    auto index = parts;
     for (const auto& part : normal) {
+        --index;
         if (part.empty() || part == ".") continue;
         walk /= part;
         const auto status = fs::symlink_status(walk, ec);
         if (status.type() == fs::file_type::not_found) break;  // nothing beyond exists, so no more links
         if (ec) return refuse("path cannot be examined");
         if (status.type() != fs::file_type::symlink) continue;
+        if (index == 0 && lastMayBeLink) break;
         const fs::path target = fs::canonical(walk, ec);
         // Writing through a dangling link would create its target, wherever that is.
         if (ec) return refuse("dangling symlink");

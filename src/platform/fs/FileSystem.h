@@ -47,8 +47,11 @@ public:
     // leads out of root. `why` says which rule refused it, for the caller's log.
     // The check is made now; whoever writes through the result should do so
     // soon after, inside a folder only the game writes to.
+    // `lastMayBeLink` lets the final component be a link of any kind, for
+    // callers that remove or replace it without following it (Delete,
+    // WriteAtomic); the folders on the way are still checked.
     static std::filesystem::path SafeJoin(const std::filesystem::path& root, std::string_view relative,
-                                          std::string* why = nullptr);
+                                          std::string* why = nullptr, bool lastMayBeLink = false);
 };
 
 }  // namespace engine
