@@ -31,7 +31,8 @@ AssetRef Asset(int id, std::string path, std::string bundle = "") {
     a->id = id;
     a->file_path = std::move(path);
     a->file_url = "http://127.0.0.1/videos/" + std::to_string(id) + ".mp4";
-    a->game = GameToPromote{"Game" + std::to_string(id), id, bundle.empty() ? "com.example.g" + std::to_string(id) : bundle, ""};
+    a->game = GameToPromote{"Game" + std::to_string(id), id,
+                            bundle.empty() ? "com.example.g" + std::to_string(id) : bundle, ""};
     return a;
 }
 
@@ -62,7 +63,8 @@ protected:
     static std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
     std::vector<std::string> CachedRelative() const {
         std::vector<std::string> names;
-        for (const auto& f : CacheManager::GetAllFilesFromCache()) names.push_back(fs::path(f).lexically_relative(cache).string());
+        for (const auto& f : CacheManager::GetAllFilesFromCache())
+            names.push_back(fs::path(f).lexically_relative(cache).string());
         return names;
     }
 
@@ -77,11 +79,8 @@ TEST_F(CacheManagerTest, KeysJoinTheHoldingFolderAndTheFileName) {
         std::string path, key;
     };
     const Case cases[] = {
-        {"42/promo.mp4", "42promo.mp4"},
-        {base + "42/promo.mp4", "42promo.mp4"},
-        {"promo.mp4", "promo.mp4"},
-        {base + "promo.mp4", "VexaAdspromo.mp4"},
-        {"a/b/7/clip.webm", "7clip.webm"},
+        {"42/promo.mp4", "42promo.mp4"},          {base + "42/promo.mp4", "42promo.mp4"}, {"promo.mp4", "promo.mp4"},
+        {base + "promo.mp4", "VexaAdspromo.mp4"}, {"a/b/7/clip.webm", "7clip.webm"},
     };
     for (const auto& c : cases) EXPECT_EQ(SettingsStoreUtils::GetKey(c.path), c.key) << c.path;
     EXPECT_TRUE(CacheManager::CompareTwoFilesName(base + "42/promo.mp4", "42/promo.mp4"));

@@ -40,8 +40,8 @@ TEST_F(RoutineQueueTest, RunsRoutinesOneAtATimeInArrivalOrderAndStopsWhenEmpty) 
     runtime.RunFrames(3);
     queue.EnqueueAction(Job("c", 0.0f));  // arrives while a runs: waits for b
     runtime.RunFrames(30);
-    EXPECT_EQ(journal, (std::vector<std::string>{"a start@0", "a end@6", "b start@6", "b end@12", "c start@12",
-                                                 "c end@13"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a start@0", "a end@6", "b start@6", "b end@12", "c start@12", "c end@13"}));
     EXPECT_FALSE(queue.IsRunning());
 
     // An idle queue starts again for the next arrival.
