@@ -97,7 +97,9 @@ bool VideoDecoder::Open(const std::string& path, std::string& error) {
         Close();
         return false;
     }
-    codec_->thread_count = 2;  // the game and the other workers need the rest
+    // The worker is already off the main thread and the clips are small; one
+    // decoding thread leaves the cores to the game.
+    codec_->thread_count = 1;
     if ((rc = avcodec_open2(codec_, decoder, nullptr)) < 0) {
         error = AvErrorText(rc);
         Close();
