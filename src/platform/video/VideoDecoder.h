@@ -1,0 +1,73 @@
+#pragma once
+// One video file decoded frame by frame into RGBA (ffmpeg). Not thread-safe:
+// VideoPlayer drives one from its worker thread. Usable alone by tools and
+// benchmarks.
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+namespace engine {
+
+class VideoDecoder {
+public:
+    // Bigger pictures are refused: the files come from a server.
+    static constexpr int kMaxDimension = 4096;
+
+    enum class Result { Frame, End, Error };
+
+    VideoDecoder();
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    // Opens the first video stream of a local file. On failure `error` says
+    // why ("No such file or directory", "no video stream", ...).
+    bool Open(const std::string& path, std::string& error);
+    void Close();
+    bool isOpen() const { return format_ != nullptr; }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Seconds; 0 when the container does not say.
+    double duration() const { return duration_; }
+    // Nominal length of one frame, from the stream's frame rate (1/30 s if unknown).
+    double frameDuration() const { return frameDuration_; }
+
+    // Decodes the next frame into `rgba` (width*height*4 bytes, rows top to
+    // bottom) and gives its presentation time in seconds from the first frame.
+    Result Next(uint8_t* rgba, double& pts, std::string& error);
+    // Back to the first frame (for looping).
+    bool Rewind(std::string& error);
+
+    // Set from another thread to make a blocking open or read give up.
+    void SetAbortFlag(const std::atomic<bool>* flag) { abort_ = flag; }
+
+private:
+    static int InterruptCallback(void* self);
+    bool ReceiveFrame(uint8_t* rgba, double& pts, std::string& error, bool& got);
+
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* codec_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    SwsContext* sws_ = nullptr;
+    int stream_ = -1;
+    int width_ = 0;
+    int height_ = 0;
+    double duration_ = 0;
+    double frameDuration_ = 1.0 / 30.0;
+    double timeBase_ = 0;
+    int64_t firstPts_ = 0;
+    bool havePts_ = false;
+    bool flushing_ = false;
+    double lastPts_ = -1;
+    const std::atomic<bool>* abort_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "services/crosspromo/CacheManager.h"
+
+#include <stdexcept>
+
+#include "platform/fs/FileSystem.h"
+#include "services/core/VexaLog.h"
+#include "services/crosspromo/CrossPromoInfo.h"
+#include "services/crosspromo/SettingsStoreUtils.h"
+
+namespace fs = std::filesystem;
+using engine::FileSystem;
+
+namespace {
+
+// Server text goes into the log: keep it on one line and printable.
+std::string Printable(std::string_view text) {
+    std::string out;
+    for (const unsigned char c : text.substr(0, 200)) {
+        if (c < 0x20 || c == 0x7f) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+fs::path Root() { return (FileSystem::PersistentDataPath() / CacheManager::FOLDER).lexically_normal(); }
+
+fs::path Join(std::string_view filePath, bool lastMayBeLink = false) {
+    std::string why;
+    fs::path joined = FileSystem::SafeJoin(Root(), filePath, &why, lastMayBeLink);
+    if (joined.empty()) VexaLog::LogW(CROSS_PROMO_TAG, "Refused cache file path '" + Printable(filePath) + "': " + why);
+    return joined;
+}
+
+}  // namespace
+
+std::string CacheManager::Path() { return Root().string() + "/"; }
+
+void CacheManager::CreateCacheIfNoExist() {
+    try {
+        CreateDirectoriesIfNoExist(Path(), false);
+    } catch (const std::exception& e) {
+        VexaLog::LogW(CROSS_PROMO_TAG, e.what());
+    }
+}
+
+void CacheManager::CreateDirectoriesIfNoExist(const std::string& path, bool fromFilePath) {
+    fs::path folder{path};
+    if (fromFilePath) {
+        folder = folder.parent_path();
+        if (folder.empty()) throw std::runtime_error("Wrong Directory Name");
+    }
+    std::string error;
+    if (!FileSystem::CreateDirectories(folder, &error)) throw std::runtime_error(error);
+}
+
+bool CacheManager::WriteFile(std::string_view filePath, std::span<const uint8_t> bytes) {
+    // The final name may be a stale link: the rename replaces it, never writes through it.
+    const fs::path target = Join(filePath, true);
+    if (target.empty()) return false;
+    try {
+        CreateDirectoriesIfNoExist(target.string(), true);
+        std::string error;
+        if (!FileSystem::WriteAtomic(target, bytes, &error)) throw std::runtime_error(error);
+        return true;
+    } catch (const std::exception& e) {
+        VexaLog::LogW(CROSS_PROMO_TAG, e.what());
+        return false;
+    }
+}
+
+std::vector<std::string> CacheManager::GetAllFilesFromCache() {
+    std::vector<std::string> files;
+    for (const auto& file : FileSystem::ListFiles(Root())) files.push_back(file.string());
+    return files;
+}
+
+bool CacheManager::IsFileExist(std::string_view filePath) {
+    std::string why;
+    const fs::path target = FileSystem::SafeJoin(Root(), filePath, &why);
+    return !target.empty() && FileSystem::Exists(target);
+}
+
+bool CacheManager::DeleteFile(std::string_view filePath) {
+    fs::path relative{std::string(filePath)};
+    if (relative.is_absolute()) {
+        relative = relative.lexically_normal().lexically_relative(Root());
+        if (relative.empty() || *relative.begin() == "..") {
+            VexaLog::Log(CROSS_PROMO_TAG, "Deleting file failed '" + Printable(filePath) + "' is outside the cache");
+            return false;
+        }
+    }
+    const fs::path target = Join(relative.string(), true);
+    if (target.empty()) return false;
+    std::string error;
+    if (!FileSystem::Delete(target, &error)) {
+        VexaLog::Log(CROSS_PROMO_TAG, "Deleting file failed " + error);
+        return false;
+    }
+    return true;
+}
+
+bool CacheManager::CompareTwoFilesName(std::string_view path1, std::string_view path2) {
+    return SettingsStoreUtils::GetKey(path1) == SettingsStoreUtils::GetKey(path2);
+}
+
+std::string CacheManager::GetCurrentDirectory(std::string_view filePath) {
+    return fs::path{std::string(filePath)}.parent_path().filename().string();
+}
+
+fs::path CacheManager::ResolveFile(std::string_view filePath) { return Join(filePath); }
