@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <limits>
 #include <mutex>
 
 #include "platform/core/Log.h"
@@ -11,6 +12,11 @@ namespace engine {
 
 namespace {
 enum Kind { kInt = 0, kFloat = 1, kString = 2 };
+
+// SQLite binds a null pointer as SQL NULL; an empty key or value is still text.
+int BindText(sqlite3_stmt* s, int col, std::string_view text) {
+    return sqlite3_bind_text(s, col, text.data() ? text.data() : "", static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
 }  // namespace
@@ -19,35 +25,41 @@ constexpr const char* kSchema =
 // always bound, never spliced into SQL.
 class SettingsStore::Database {
 public:
-    ~Database() { Close(); }
+    ~Database() { CloseLocked(); }
 
-    bool Open(const std::string& file) {
-        Close();
+    enum class OpenResult { Ok, NotAStore, Unavailable };
+
+    OpenResult Open(const std::string& file) {
+        std::lock_guard lock(mutex_);
+        CloseLocked();
         if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                             nullptr) != SQLITE_OK) {
-            Close();
-            return false;
+            CloseLocked();
+            return OpenResult::Unavailable;
         }
         sqlite3_busy_timeout(db_, 2000);
         // WAL with NORMAL sync: a commit survives a killed process.
-        if (!Exec(file == ":memory:" ? "PRAGMA journal_mode=MEMORY" : "PRAGMA journal_mode=WAL") ||
-            !Exec("PRAGMA synchronous=NORMAL") || !Exec(kSchema) || !Healthy() || !Prepare()) {
-            Close();
-            return false;
+        const bool ok = Exec(file == ":memory:" ? "PRAGMA journal_mode=MEMORY" : "PRAGMA journal_mode=WAL") &&
+                        Exec("PRAGMA synchronous=NORMAL") && Exec(kSchema);
+        // Only a file that is not a store, or a damaged one, may be moved
+        // aside; a locked or unreadable file is somebody's data.
+        const Health health = ok ? Check() : Verdict();
+        if (health != Health::Ok || !Prepare()) {
+            CloseLocked();
+            return health == Health::Damaged ? OpenResult::NotAStore : OpenResult::Unavailable;
         }
-        return true;
+        return OpenResult::Ok;
     }
 
     void Close() {
-        for (auto** s : {&get_, &set_, &has_, &del_, &delAll_}) {
-            if (*s) sqlite3_finalize(*s);
-            *s = nullptr;
-        }
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
+        std::lock_guard lock(mutex_);
+        CloseLocked();
     }
 
-    bool IsOpen() const { return db_ != nullptr; }
+    bool IsOpen() {
+        std::lock_guard lock(mutex_);
+        return db_ != nullptr;
+    }
 
     // Reads a value of the given kind; false when absent or of another kind.
     template <typename Fn>
@@ -55,7 +67,7 @@ public:
         std::lock_guard lock(mutex_);
         if (!get_) return false;
         sqlite3_reset(get_);
-        sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        BindText(get_, 1, key);
         bool found = false;
         if (sqlite3_step(get_) == SQLITE_ROW && sqlite3_column_int(get_, 0) == kind) {
             take(get_, 1);
@@ -70,7 +82,7 @@ public:
         std::lock_guard lock(mutex_);
         if (!set_) return;
         sqlite3_reset(set_);
-        sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        BindText(set_, 1, key);
         sqlite3_bind_int(set_, 2, kind);
         bind(set_, 3);
         if (sqlite3_step(set_) != SQLITE_DONE)
@@ -82,7 +94,7 @@ public:
         std::lock_guard lock(mutex_);
         if (!has_) return false;
         sqlite3_reset(has_);
-        sqlite3_bind_text(has_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        BindText(has_, 1, key);
         const bool found = sqlite3_step(has_) == SQLITE_ROW;
         sqlite3_reset(has_);
         return found;
@@ -92,7 +104,7 @@ public:
         std::lock_guard lock(mutex_);
         if (!del_) return;
         sqlite3_reset(del_);
-        sqlite3_bind_text(del_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        BindText(del_, 1, key);
         sqlite3_step(del_);
         sqlite3_reset(del_);
     }
@@ -106,15 +118,34 @@ public:
     }
 
 private:
+    void CloseLocked() {
+        for (auto** s : {&get_, &set_, &has_, &del_, &delAll_}) {
+            if (*s) sqlite3_finalize(*s);
+            *s = nullptr;
+        }
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
     bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-    bool Healthy() {
+    enum class Health { Ok, Damaged, Unknown };
+
+    Health Check() {
         sqlite3_stmt* check = nullptr;
-        if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) return false;
-        bool ok = sqlite3_step(check) == SQLITE_ROW &&
-                  std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+        if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) return Verdict();
+        const int step = sqlite3_step(check);
+        const auto* text = step == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : nullptr;
+        Health health = step == SQLITE_ROW ? (text && std::string_view(text) == "ok" ? Health::Ok : Health::Damaged)
+                                           : Verdict();
         sqlite3_finalize(check);
-        return ok;
+        return health;
+    }
+
+    // Whether the last failure says the file itself is bad (not merely busy).
+    Health Verdict() const {
+        const int code = sqlite3_errcode(db_) & 0xff;
+        return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? Health::Damaged : Health::Unknown;
     }
 
     bool Prepare() {
@@ -144,16 +175,25 @@ std::filesystem::path& CurrentPath() {
     return path;
 }
 
-void MoveAside(const std::filesystem::path& file) {
+bool MoveAside(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
     const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::system_clock::now().time_since_epoch())
                            .count();
-    const auto aside = file.string() + ".corrupt-" + std::to_string(stamp);
-    std::error_code ec;
+    // Never overwrite an earlier casualty: it may be the only copy of someone's progress.
+    auto aside = file.string() + ".corrupt-" + std::to_string(stamp);
+    for (int n = 1; std::filesystem::exists(aside, ec); ++n)
+        aside = file.string() + ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
     std::filesystem::rename(file, aside, ec);
-    for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(file.string() + suffix, ec);
+    if (ec) return false;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const auto companion = file.string() + suffix;
+        if (std::filesystem::exists(companion, ec)) std::filesystem::rename(companion, aside + suffix, ec);
+    }
     Log::Error("SettingsStore: '" + file.string() + "' is not a readable settings store; moved it to '" + aside +
                "' and started a fresh one");
+    return true;
 }
 }  // namespace
 
@@ -164,19 +204,15 @@ SettingsStore::Database& SettingsStore::Db() {
 }
 
 bool SettingsStore::Open(const std::filesystem::path& file) {
+    using Result = Database::OpenResult;
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     Database& db = Db();
-    if (db.Open(file.string())) {
+    Result result = db.Open(file.string());
+    if (result == Result::NotAStore && MoveAside(file)) result = db.Open(file.string());
+    if (result == Result::Ok) {
         CurrentPath() = file;
         return true;
-    }
-    if (std::filesystem::exists(file, ec)) {
-        MoveAside(file);
-        if (db.Open(file.string())) {
-            CurrentPath() = file;
-            return true;
-        }
     }
     Log::Error("SettingsStore: cannot open '" + file.string() + "'; settings will not persist in this run");
     db.Open(":memory:");
@@ -201,7 +237,11 @@ int SettingsStore::GetInt(std::string_view key, int defaultValue) {
 
 float SettingsStore::GetFloat(std::string_view key, float defaultValue) {
     float out = defaultValue;
-    Db().Read(key, kFloat, [&](sqlite3_stmt* s, int col) { out = static_cast<float>(sqlite3_column_double(s, col)); });
+    Db().Read(key, kFloat, [&](sqlite3_stmt* s, int col) {
+        // SQLite keeps a NaN as NULL.
+        out = sqlite3_column_type(s, col) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                         : static_cast<float>(sqlite3_column_double(s, col));
+    });
     return out;
 }
 
@@ -224,7 +264,7 @@ void SettingsStore::SetFloat(std::string_view key, float value) {
 
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
     Db().Write(key, kString, [value](sqlite3_stmt* s, int col) {
-        sqlite3_bind_text(s, col, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        BindText(s, col, value);
     });
 }
 
