@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/math/Math.h"
+
+namespace engine {
+
+struct Ray {
+    Vector3 origin{0, 0, 0};
+    Vector3 direction{0, 0, 1};  // unit length
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+// The size of the drawable surface in pixels: the window's, or a chosen size
+// for headless runs and tests (default 1080x1920, the portrait reference).
+namespace engine {
+
+class Screen {
+public:
+    static int width();
+    static int height();
+    static void SetSize(int width, int height);
+    static float aspect() { return float(width()) / float(height()); }
+    static float dpi();
+    static void SetDpi(float dpi);
+    static bool fullScreen();
+    static void SetFullScreenFlag(bool fullScreen);  // the window reports; it does not switch
+};
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#include "platform/render/Texture.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace engine {
+
+namespace {
+std::atomic<uint64_t> nextTextureUid{1};
+std::mutex releasedMutex;
+std::vector<uint64_t> released;
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+}  // namespace
+
+uint32_t PackColor(const Color& c) {
+    return uint32_t(ToByte(c.r)) | uint32_t(ToByte(c.g)) << 8 | uint32_t(ToByte(c.b)) << 16 | uint32_t(ToByte(c.a)) << 24;
+}
+
+Color UnpackColor(uint32_t v) {
+    return {float(v & 0xff) / 255.0f, float((v >> 8) & 0xff) / 255.0f, float((v >> 16) & 0xff) / 255.0f,
+            float(v >> 24) / 255.0f};
+}
+
+Texture::Texture(int width, int height, Color fill)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), uid_(nextTextureUid++) {
+    pixels_.resize(size_t(width_) * height_ * 4);
+    Fill(fill);
+}
+
+Texture::~Texture() {
+    std::lock_guard lock(releasedMutex);
+    released.push_back(uid_);
+}
+
+std::vector<uint64_t> Texture::TakeReleased() {
+    std::lock_guard lock(releasedMutex);
+    std::vector<uint64_t> out;
+    out.swap(released);
+    return out;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture::SetPixel(int x, int y, const Color& c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+}
+
+void Texture::Fill(const Color& c) {
+    const uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    for (size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, &pixels_[i]);
+    ++version_;
+}
+
+Color Texture::Sample(Vector2 uv) const {
+    const float fx = std::clamp(uv.x, 0.0f, 1.0f) * width_ - 0.5f;
+    const float fy = std::clamp(uv.y, 0.0f, 1.0f) * height_ - 0.5f;
+    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+    const float tx = fx - x0, ty = fy - y0;
+    const Color a = Color::Lerp(GetPixel(x0, y0), GetPixel(x0 + 1, y0), tx);
+    const Color b = Color::Lerp(GetPixel(x0, y0 + 1), GetPixel(x0 + 1, y0 + 1), tx);
+    return Color::Lerp(a, b, ty);
+}
+
+const std::shared_ptr<Texture>& Texture::White() {
+    static const std::shared_ptr<Texture> white = [] {
+        auto t = std::make_shared<Texture>(1, 1, Color::White());
+        t->name = "White";
+        return t;
+    }();
+    return white;
+}
+
+}  // namespace engine
