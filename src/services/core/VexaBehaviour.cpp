@@ -1,0 +1,65 @@
+#include "services/core/VexaBehaviour.h"
+
+#include "platform/app/Application.h"
+#include "services/core/ServicesSingleton.h"
+
+namespace {
+constexpr const char* kTag = "VexaBehaviour";
+}
+
+engine::Ref<VexaBehaviour> VexaBehaviour::_instance;
+
+VexaBehaviour* VexaBehaviour::SharedInstance() { return FindOrCreateServicesSingleton(_instance); }
+
+void VexaBehaviour::Awake() {
+    if (!_instance) _instance = this;
+    config = GetGameConfig();
+    VexaLog::SetLogLevel(config.VexaLogLevelInEditor);
+    engine::Application::SetTargetFrameRate(60);
+}
+
+VexaGameConfig VexaBehaviour::GetGameConfig() {
+    return VexaGameConfig::LoadFile(engine::Application::assetsPath() /
+                                    (std::string(VexaGameConfig::AssetName) + ".json"));
+}
+
+engine::RoutineHandle VexaBehaviour::InvokeRoutine(engine::Routine routine) {
+    VexaBehaviour* root = SharedInstance();
+    if (!root) {
+        VexaLog::LogE(kTag, "No services root to run a routine on");
+        return {};
+    }
+    return root->StartRoutine(std::move(routine));
+}
+
+engine::RoutineHandle VexaBehaviour::InvokeAfter(std::function<void()> methodToCall, float duration) {
+    return InvokeRoutine(InvokeAfterRoutine(std::move(methodToCall), duration));
+}
+
+engine::RoutineHandle VexaBehaviour::InvokeCondition(std::function<bool()> waitUntilMeetCondition,
+                                                     std::function<void()> methodToCall, float minWaitTime,
+                                                     float maxWaitTime) {
+    return InvokeRoutine(
+        InvokeConditionRoutine(std::move(waitUntilMeetCondition), std::move(methodToCall), minWaitTime, maxWaitTime));
+}
+
+engine::Routine VexaBehaviour::InvokeAfterRoutine(std::function<void()> methodToCall, float duration) {
+    co_await engine::Wait::Seconds(duration);
+    if (methodToCall) methodToCall();
+}
+
+engine::Routine VexaBehaviour::InvokeConditionRoutine(std::function<bool()> waitUntilMeetCondition,
+                                                      std::function<void()> methodToCall, float minWaitTime,
+                                                      float maxWaitTime) {
+    // Counted in whole tenths: a float sum of 0.1 falls just short of 5.0
+    // after fifty steps and would let a 5 s bound slip to 5.1 s.
+    for (int tenths = 0;; ++tenths) {
+        const double time = tenths / 10.0 + 1e-6;  // bounds like 0.3f sit a hair above 0.3
+        const bool met = waitUntilMeetCondition && waitUntilMeetCondition();
+        if ((met || time >= maxWaitTime) && time >= minWaitTime) {
+            if (methodToCall) methodToCall();
+            co_return;
+        }
+        co_await engine::Wait::Seconds(0.1f);
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The services' settings asset "VexaSettings" and the game-economy constants.
+// Loaded once by the services root; fields missing from the file keep the
+// defaults below, fields of the wrong type are logged and ignored.
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/sdk/ads/LocalAdNetwork.h"
+#include "services/core/VexaLog.h"
+
+struct MediationConfig {
+    std::string IOSAppKey;
+    std::string AndroidAppKey;
+};
+
+class VexaGameConfig {
+public:
+    MediationConfig Mediation;
+    // Our addition beside Mediation: how the built-in test ad network behaves.
+    engine::LocalAdNetworkSettings LocalAdNetwork;
+    std::string ItuneAppId;
+    int AppRaterDelayAfterLaunchInSeconds = 60;
+    int AppRaterPostponeCooldownInSeconds = 86400;
+    int AppRaterMinimumNumberOfGamesPlayed = 10;
+    int MaxGamesBetweenInterstitialAds = 3;
+    std::string AnalyticsIOSGameKey;
+    std::string AnalyticsIOSSecretKey;
+    std::string AnalyticsAndroidGameKey;
+    std::string AnalyticsAndroidSecretKey;
+    bool EnableCrossPromo = true;
+    VexaLogLevel VexaLogLevelInEditor = VexaLogLevel::DEBUG;
+
+    static constexpr int ShopUnlockItemPrice = 300;
+    static constexpr int RewardedVideoRewardsAmount = 2000;
+    static constexpr int RewardsPerLevel = 200;
+    static constexpr const char* PhotoPageURL = "https://photos.tavrin.example/littlechores";
+    static constexpr const char* SocialPageURL = "https://social.tavrin.example/littlechores";
+
+    static constexpr const char* AssetName = "VexaSettings";
+
+    // `source` names the file in error lines.
+    static VexaGameConfig FromJson(const nlohmann::json& json, const std::string& source);
+    // Reads a JSON file; a missing or unreadable file gives the defaults with an error line.
+    static VexaGameConfig LoadFile(const std::filesystem::path& file);
+};
