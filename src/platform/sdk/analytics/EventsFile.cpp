@@ -1,0 +1,53 @@
+#include "platform/sdk/analytics/EventsFile.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+
+#include "platform/app/Application.h"
+#include "platform/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::mutex fileMutex;
+bool lastWriteFailed = false;
+}  // namespace
+
+std::filesystem::path EventsFile::Path() { return Application::persistentDataPath() / "events.jsonl"; }
+
+std::string EventsFile::Timestamp() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+    return text;
+}
+
+bool EventsFile::Append(std::string_view sdk, std::string_view kind, const nlohmann::json& fields) {
+    nlohmann::json line = {{"time", Timestamp()}, {"sdk", sdk}, {"kind", kind}, {"fields", fields}};
+    // Replace invalid UTF-8 rather than throw: event names come from callers.
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+
+    std::lock_guard lock(fileMutex);
+    const auto path = Path();
+    std::ofstream out(path, std::ios::app | std::ios::binary);
+    out << text;
+    out.flush();
+    if (!out) {
+        if (!lastWriteFailed) Log::Error("Analytics events cannot be written to " + path.string());
+        lastWriteFailed = true;
+        return false;
+    }
+    lastWriteFailed = false;
+    return true;
+}
+
+}  // namespace engine

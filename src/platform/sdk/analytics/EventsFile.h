@@ -1,0 +1,23 @@
+#pragma once
+// The local analytics sink: one JSON object per line in events.jsonl in the
+// data directory, {"time", "sdk", "kind", "fields"}. Shared by the local
+// game-analytics, app-analytics and attribution SDKs so one file shows the
+// whole story of a session in order.
+#include <filesystem>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class EventsFile {
+public:
+    static std::filesystem::path Path();  // persistentDataPath()/events.jsonl
+    // Appends one line; returns false (logged once per failure streak) when
+    // the file cannot be written. Safe from any thread.
+    static bool Append(std::string_view sdk, std::string_view kind, const nlohmann::json& fields);
+    // UTC, ISO 8601 with milliseconds: "2026-05-01T12:34:56.789Z".
+    static std::string Timestamp();
+};
+
+}  // namespace engine

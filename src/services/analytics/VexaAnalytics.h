@@ -1,0 +1,59 @@
+#pragma once
+// Game and ad happenings as analytics events: game-analytics SDK (design,
+// progression, ad, error) and the app-analytics events of the
+// remote-configuration SDK. Keeps the game counter and the high score in the
+// settings store and raises OnGamePlayed at the end of every game.
+#include <array>
+#include <string>
+
+#include "platform/core/Event.h"
+
+class VexaAnalytics {
+public:
+    static constexpr std::array<int, 4> GameCountsToTrackOnAttribution{2, 10, 100, 1000};
+    static constexpr const char* GameCountKey = "Tavrin_GameCount";
+    static constexpr const char* HighScoreKey = "Tavrin_HighScore";
+
+    // Game count, and whether the score beat the stored high score.
+    static inline engine::Event<int, bool> OnGamePlayed;
+    static bool HasGameStarted() { return hasGameStarted_; }
+
+    static void InitializeAnalytics(bool consent, bool shouldInitAttribution);
+    static void SetConsent(bool consent);
+    static void TrackCustomEvent(const std::string& eventName);
+
+    static void OnGameStarted(int levelNumber);
+    static void OnGameFinished(int levelNumber, bool levelComplete, float score);
+
+    // Ads (called by the ad orchestration).
+    static void OnFsShown();
+    static void OnRvShown();
+    static void OnFSClicked();
+    static void OnRVClicked();
+    static void OnBNClicked();
+
+    // Cross promotion: any asset record whose `game.name` names the promoted game.
+    template <typename Asset>
+        requires requires(const Asset& asset) { std::string(asset.game.name); }
+    static void OnCrossPromoShown(const Asset& asset) {
+        OnCrossPromoShown(std::string(asset.game.name));
+    }
+    template <typename Asset>
+        requires requires(const Asset& asset) { std::string(asset.game.name); }
+    static void OnCrossPromoClick(const Asset& asset) {
+        OnCrossPromoClick(std::string(asset.game.name));
+    }
+    static void OnCrossPromoShown(const std::string& gameName);
+    static void OnCrossPromoClick(const std::string& gameName);
+    static void OnCrossPromoError(const std::string& errMessage);
+
+    // At least five digits, zero-padded: 7 -> "00007", -7 -> "-00007".
+    static std::string FormatLevel(int levelNumber);
+    // Truncates toward zero; NaN reads 0 and values beyond int are clamped.
+    static int ScoreToInt(float score);
+
+    static void ResetForTests() { hasGameStarted_ = false; }
+
+private:
+    static inline bool hasGameStarted_ = false;
+};
