@@ -1,0 +1,41 @@
+#include "screens/StartScene.h"
+
+#include "game/GameController.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Selectable.h"
+#include "screens/SoundController.h"
+
+void StartScene::Awake() {
+    SharedInstance = this;
+    engine::Ref<StartScene> self(this);
+    if (btnReset) resetConn_ = btnReset->onClick.Connect([self] {
+        if (self) self->HandleOn_ButtonResetClicked();
+    });
+    if (btnStart) startConn_ = btnStart->onClick.Connect([self] {
+        if (self) self->HandleOn_ButtonStartGameClicked();
+    });
+}
+
+void StartScene::Show() {
+    if (container) container->SetActive(true);
+    if (btnStart) btnStart->gameObject().SetActive(true);
+}
+
+void StartScene::Hide() {
+    if (container) container->SetActive(false);
+}
+
+void StartScene::HandleOn_ButtonStartGameClicked() {
+    if (btnStart) btnStart->gameObject().SetActive(false);
+    SoundController::Play("button");
+    GameController::SharedInstance()->StartGame();
+}
+
+void StartScene::HandleOn_ButtonResetClicked() {
+    // The win sequence's NextLevel brings -1 to 0: the player restarts from
+    // the first level, keeping coins and keys.
+    SoundController::Play("button");
+    GameController* game = GameController::SharedInstance();
+    game->SetLevel(-1);
+    game->WinGame();
+}

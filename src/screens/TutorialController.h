@@ -1,0 +1,21 @@
+#pragma once
+// A one-page tutorial overlay closed with its play button.
+#include "game/utils/Singleton.h"
+#include "platform/core/Event.h"
+
+namespace engine {
+class Button;
+class GameObject;
+}  // namespace engine
+
+class TutorialController : public Singleton<TutorialController> {
+public:
+    engine::Ref<engine::Button> btnPlay;
+    engine::Ref<engine::GameObject> container;
+
+    void Awake() override;
+    void Show(bool shouldShow);
+
+private:
+    engine::Connection playConn_;
+};

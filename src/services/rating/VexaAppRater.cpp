@@ -1,0 +1,5 @@
+#include "services/rating/VexaAppRater.h"
+
+#include "platform/sdk/rating/RatingPrompt.h"
+
+bool VexaAppRater::ForceShow() { return engine::RatingPrompt::ForceShow(); }
