@@ -6,7 +6,6 @@
 #include "screens/GameScene.h"
 #include "screens/LoseScene.h"
 #include "screens/StartScene.h"
-#include "screens/WinScene.h"
 #include "services/core/Tavrin.h"
 #include "services/core/VexaGameConfig.h"
 #include "services/core/VexaLog.h"
@@ -61,11 +60,8 @@ void GameController::SetState(GameState state) {
                 auto next = [self] {
                     if (self) self->NextLevelWithAds();
                 };
-                if (self->winScene) {
-                    self->winScene->Show(next);
-                } else {
-                    next();
-                }
+                // The win screen takes over here once it exists.
+                next();
             };
             if (gameScene) {
                 gameScene->ShowIconSmile(1.5f, afterSmile);

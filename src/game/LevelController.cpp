@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/resources/Resources.h"
+#include "platform/resources/Template.h"
 #include "rewards/popups/PopupController.h"
 #include "screens/CameraController.h"
 #include "screens/GameScene.h"
@@ -60,7 +61,7 @@ void LevelController::LoadLevel(int levelId) {
     }
     const int index = WrapIndex(levelId < 0 ? 0 : levelId, count);
     const std::string path = kPrefabPrefix + (index >= 0 ? currentLevelsData[static_cast<size_t>(index)] : "");
-    auto level = index >= 0 ? engine::Resources::LoadTemplate(path) : nullptr;
+    auto level = index >= 0 ? engine::Resources::Load<engine::Template>(path) : nullptr;
     engine::GameObject* instance = level ? engine::Instantiate(*level, &transform()) : nullptr;
     LevelMission* mission = instance ? instance->GetComponent<LevelMission>() : nullptr;
     if (!mission) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 
 namespace engine {
