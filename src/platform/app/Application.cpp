@@ -20,6 +20,8 @@ struct AppState {
     bool headless = false;
     Application::UrlHook urlHook = nullptr;
     int reachableOverride = -1;
+    bool quit = false;
+    int exitCode = 0;
 };
 AppState& S() {
     static AppState s;
@@ -47,7 +49,7 @@ const std::filesystem::path& Application::persistentDataPath() {
     if (s.dataPath.empty()) {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
-        std::filesystem::path base = xdg && *xdg ? std::filesystem::path(xdg)
+        std::filesystem::path base = xdg && *xdg     ? std::filesystem::path(xdg)
                                      : home && *home ? std::filesystem::path(home) / ".local" / "share"
                                                      : std::filesystem::temp_directory_path();
         s.dataPath = base / identifier();
@@ -116,5 +118,16 @@ bool Application::internetReachable() {
     return false;
 }
 void Application::SetInternetReachableOverride(int value) { S().reachableOverride = value; }
+
+void Application::Quit(int exitCode) {
+    S().quit = true;
+    S().exitCode = exitCode;
+}
+bool Application::quitRequested() { return S().quit; }
+int Application::exitCode() { return S().exitCode; }
+void Application::ResetQuit() {
+    S().quit = false;
+    S().exitCode = 0;
+}
 
 }  // namespace engine

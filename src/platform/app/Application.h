@@ -11,8 +11,8 @@ enum class RuntimePlatform { Android, IPhonePlayer, Desktop };
 
 class Application {
 public:
-    static const std::string& identifier();  // "com.tavrin.littlechores"
-    static const std::string& version();     // from the build
+    static const std::string& identifier();   // "com.tavrin.littlechores"
+    static const std::string& version();      // from the build
     static const std::string& productName();  // "Little Chores"
     static RuntimePlatform platform();
     static void SetPlatform(RuntimePlatform platform);  // tests pretend to be a phone
@@ -42,6 +42,13 @@ public:
     // Network reachability: false when no route to the internet is known.
     static bool internetReachable();
     static void SetInternetReachableOverride(int value);  // -1 auto, 0 no, 1 yes
+
+    // Asks the outer loop to end after the current frame (the window's close
+    // button, Esc, or a headless run such as autoplay that has finished).
+    static void Quit(int exitCode = 0);
+    static bool quitRequested();
+    static int exitCode();
+    static void ResetQuit();  // tests that run several sessions in one process
 };
 
 }  // namespace engine

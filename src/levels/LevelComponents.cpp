@@ -1,0 +1,3 @@
+#include "game/Boot.h"
+
+void RegisterLevelComponents() {}

@@ -1,0 +1,3 @@
+#include "platform/app/EngineComponents.h"
+
+void engine::RegisterPhysicsComponents() {}
