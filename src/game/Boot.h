@@ -18,4 +18,4 @@ void RegisterGameComponents();        // src/game, src/screens, popups, services
 void RegisterLevelComponents();       // src/levels
 void RegisterRewardComponents();      // src/rewards (win screen, shop, chest, offers)
 void RegisterCrossPromoComponents();  // src/services/crosspromo
-void RegisterDebugComponents();       // src/screens/debug (TestAds, TestRemoteConfig)
+void RegisterDebugComponents();       // src/services/debug (TestAds, TestRemoteConfig)
