@@ -44,7 +44,7 @@ struct Block {
 };
 // Floor and four walls of a 6 x 6 container, 8 m high.
 const Block kContainer[] = {
-    {{0, -0.5f, 0}, {4, 0.5f, 4}},  {{-3.5f, 4, 0}, {0.5f, 4, 4}}, {{3.5f, 4, 0}, {0.5f, 4, 4}},
+    {{0, -0.5f, 0}, {4, 0.5f, 4}}, {{-3.5f, 4, 0}, {0.5f, 4, 4}}, {{3.5f, 4, 0}, {0.5f, 4, 4}},
     {{0, 4, -3.5f}, {4, 4, 0.5f}}, {{0, 4, 3.5f}, {4, 4, 0.5f}},
 };
 
@@ -71,7 +71,13 @@ void OurWorldStep(benchmark::State& state) {
         o->AddComponent<SphereCollider>()->radius = kRadius;
         o->AddComponent<Rigidbody>();
     }
+    std::vector<Rigidbody*> spheres;
+    for (const auto& root : runtime.scene().roots())
+        if (auto* rb = root->GetComponent<Rigidbody>()) spheres.push_back(rb);
     for (int i = 0; i < kSettleSteps; ++i) world.Step(kStep);
+    int awake = 0;
+    for (Rigidbody* rb : spheres) awake += !rb->IsSleeping();
+    state.counters["awake"] = awake;
     const long before = gAllocations.load();
     long steps = 0;
     for (auto _ : state) {
@@ -117,6 +123,9 @@ void RawBulletStep(benchmark::State& state) {
         world.addRigidBody(bodies.back().get());
     }
     for (int i = 0; i < kSettleSteps; ++i) world.stepSimulation(kStep, 0, kStep);
+    int awake = 0;
+    for (auto& b : bodies) awake += b->getInvMass() > 0 && b->isActive();
+    state.counters["awake"] = awake;
     for (auto _ : state) world.stepSimulation(kStep, 0, kStep);
     for (auto& b : bodies) world.removeRigidBody(b.get());
 }
