@@ -595,9 +595,10 @@ void PhysicsWorld::PushState(float dt) {
         }
         if (!rebuild) continue;
         stale = true;
-        if (body.rigidbody) {
-            TearDown(*body.rigidbody);
-            MarkDirty(*body.rigidbody);
+        if (Rigidbody* rb = body.rigidbody) {
+            // TearDown frees `body`: only the rigidbody may be used after it.
+            TearDown(*rb);
+            MarkDirty(*rb);
         } else {
             Collider* c = body.colliders.front();
             RemoveBody(body);
