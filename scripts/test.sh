@@ -17,7 +17,7 @@ ctest --preset asan -j "$jobs" -L 'unit|integration'
 
 if [ -d tests/fuzz ] && ls tests/fuzz/*.cpp >/dev/null 2>&1; then
   cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j "$jobs"
+  cmake --build --preset fuzz -j "$jobs" --target fuzz_all
   ctest --preset fuzz -j "$jobs"
 fi
 echo "test.sh: all tests passed"
