@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/input/InputManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
@@ -14,10 +15,13 @@ namespace engine {
 
 UiSystem::UiSystem() {
     RenderWorld::Get().SetUiDrawer(this);
+    // First in line for every press, so a press on the UI never reaches the world.
+    InputManager::Current().AddPointerHandler(this);
     elements_.reserve(256);
 }
 
 UiSystem::~UiSystem() {
+    if (InputManager* input = InputManager::Find()) input->RemovePointerHandler(this);
     if (RenderWorld* w = RenderWorld::Find()) w->SetUiDrawer(nullptr);
 }
 
@@ -206,7 +210,8 @@ void UiSystem::OnPointerMove(const PointerEventData& e) {
 }
 
 void UiSystem::OnPointerUp(const PointerEventData& e) {
-    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointerId == e.pointerId; });
+    auto it =
+        std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointerId == e.pointerId; });
     if (it == presses_.end()) return;
     Ref<Selectable> target = it->target;
     presses_.erase(it);
