@@ -7,6 +7,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SmallSort.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Selectable.h"
@@ -52,7 +53,7 @@ void UiSystem::Refresh() {
         roots_.push_back(c);
     }
     // World canvases first (under the overlay), then by sorting order.
-    std::stable_sort(roots_.begin(), roots_.end(), [](const Canvas* a, const Canvas* b) {
+    StableSortSmall(roots_.begin(), roots_.end(), [](const Canvas* a, const Canvas* b) {
         const bool wa = a->renderMode == RenderMode::WorldSpace, wb = b->renderMode == RenderMode::WorldSpace;
         if (wa != wb) return wa;
         return a->sortingOrder < b->sortingOrder;
