@@ -1,15 +1,129 @@
-// littlechores: command line, backend choice, the loop.
+// littlechores: the command line, the choice of windowed or headless
+// backends, and the loop. `littlechores --help` lists the options.
+//
+// Windowed: SDL2 window with OpenGL, SDL2_mixer, the real clock. Headless
+// (--headless, --autoplay, or no display): null renderer, recording audio,
+// the fixed 1/60 s clock. --screenshot renders through a window on SDL's
+// offscreen driver (no display needed) on the fixed clock, and exits. --demo-render shows the
+// renderer and UI toolkit instead of the game.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "bot/Autoplay.h"
+#include "game/Boot.h"
+#include "platform/app/AppLoop.h"
+#include "platform/app/Application.h"
+#include "platform/app/CommandLine.h"
+#include "platform/app/EngineServices.h"
+#include "platform/app/GameWindow.h"
+#include "platform/app/RenderDemo.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/Screen.h"
+#include "platform/resources/Template.h"
+#include "platform/storage/SettingsStore.h"
+
+namespace {
+
+using engine::CommandLineOptions;
+
+constexpr float kDefaultHeadlessSeconds = 10;
+constexpr int kNoDisplayAutoplayLevels = 10;
+// Game-time allowance per level before a stuck autoplay run is stopped.
+constexpr float kAutoplaySecondsPerLevel = 300;
+
+// The game scene, or the debug scene --scene names. Null (logged) when the
+// template is missing or broken; the caller exits cleanly.
+engine::GameObject* LoadScene(const CommandLineOptions& o) {
+    if (o.scene == "Game") return LoadGameScene();
+    RegisterAllComponents();
+    engine::GameObject* root = engine::Instantiate(std::string_view(o.scenePath()));
+    if (!root) engine::Log::Error("littlechores: " + o.scenePath() + " could not be instantiated");
+    return root;
+}
+
+bool StartGame(const CommandLineOptions& o) {
+    if (!LoadScene(o)) {
+        std::fprintf(stderr, "littlechores: the scene %s could not be loaded (see the log above)\n",
+                     o.scenePath().c_str());
+        return false;
+    }
+    if (o.autoplay) bot::StartAutoplay(*o.autoplay, o.seed.value_or(0));
+    return true;
+}
+
+int RunHeadless(const CommandLineOptions& o) {
+    engine::Application::SetHeadless(true);
+    engine::Screen::Reset();
+    engine::Runtime runtime;
+    engine::InstallEngineServices();
+    if (!StartGame(o)) return 1;
+    const float limit =
+        o.seconds.value_or(o.autoplay ? kAutoplaySecondsPerLevel * float(*o.autoplay) : kDefaultHeadlessSeconds);
+    const bool quit = engine::AppLoop::RunHeadless(runtime, limit);
+    if (quit) return engine::Application::exitCode();
+    if (o.autoplay) {
+        std::fprintf(stderr, "littlechores: autoplay did not finish within %.0f s of game time\n", double(limit));
+        return 1;
+    }
+    return 0;
+}
+
+int RunWindowed(const CommandLineOptions& o) {
+    engine::Runtime runtime(std::make_unique<engine::RealClock>());
+    engine::GameWindow window;
+    if (!window.Open({.preferOffscreen = !o.screenshot.empty()})) {
+        if (!o.screenshot.empty()) {
+            std::fprintf(stderr, "littlechores: no window or OpenGL context for the screenshot\n");
+            return 1;
+        }
+        std::printf("littlechores: no display available; running the headless autoplay demo instead\n");
+        std::fflush(stdout);
+        CommandLineOptions headless = o;
+        headless.headless = true;
+        if (!headless.autoplay) headless.autoplay = kNoDisplayAutoplayLevels;
+        return RunHeadless(headless);
+    }
+    engine::InstallEngineServices({.openAudioDevice = o.screenshot.empty()});
+    if (!StartGame(o)) return 1;
+    if (!o.screenshot.empty()) return engine::AppLoop::RunScreenshot(runtime, window, o.screenshot, o.at) ? 0 : 1;
+    return engine::AppLoop::Run(runtime, window);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    engine::Runtime runtime;
-    runtime.RunFrames(1);
-    std::puts("littlechores: engine core only");
-    return 0;
+    CommandLineOptions o;
+    std::string error;
+    if (!engine::CommandLine::Parse(argc, argv, o, error)) {
+        std::fprintf(stderr, "littlechores: %s\n\n%s", error.c_str(), engine::CommandLine::Usage());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(engine::CommandLine::Usage(), stdout);
+        return 0;
+    }
+    engine::CommandLine::Set(o);
+
+    if (!o.assetsDir.empty()) engine::Application::SetAssetsPath(o.assetsDir);
+    if (!o.dataDir.empty()) engine::Application::SetPersistentDataPath(o.dataDir);
+    engine::SettingsStore::Open(engine::Application::persistentDataPath() / "settings.db");
+    if (o.seed) engine::Random::InitState(*o.seed);
+
+    int code = 0;
+    if (o.demoRender) {
+        engine::RenderDemoOptions demo;
+        demo.screenshot = o.screenshot;
+        demo.at = o.at;
+        code = engine::RunRenderDemo(demo);
+    } else if (o.runsHeadless() && o.screenshot.empty()) {
+        code = RunHeadless(o);
+    } else {
+        code = RunWindowed(o);
+    }
+    engine::SettingsStore::Close();
+    return code;
 }

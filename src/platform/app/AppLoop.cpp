@@ -15,7 +15,7 @@ int AppLoop::Run(Runtime& runtime, GameWindow& window) {
     RenderWorld::Get();  // make sure something renders even before the first camera
     using clock = std::chrono::steady_clock;
     auto next = clock::now();
-    while (window.PumpEvents()) {
+    while (window.PumpEvents() && !Application::quitRequested()) {
         runtime.Tick();
         window.Present();
         const int fps = Application::targetFrameRate();
@@ -28,28 +28,36 @@ int AppLoop::Run(Runtime& runtime, GameWindow& window) {
                 next = now;  // late: do not try to catch up
         }
     }
-    return 0;
+    return Application::quitRequested() ? Application::exitCode() : 0;
 }
 
-void AppLoop::RunHeadless(Runtime& runtime, float seconds) {
+bool AppLoop::RunHeadless(Runtime& runtime, float maxSeconds) {
     runtime.SetClock(std::make_unique<FixedStepClock>());
     RenderWorld::Get().SetBackend(std::make_unique<NullBackend>());
-    runtime.RunFor(seconds);
+    const double end = runtime.time().unscaledTime + maxSeconds - 1e-6;
+    while (!Application::quitRequested() && runtime.time().unscaledTime < end) runtime.Tick();
+    return Application::quitRequested();
 }
 
-bool AppLoop::RunScreenshot(Runtime& runtime, GameWindow& window, const std::filesystem::path& file,
-                            float atSeconds) {
+bool AppLoop::RunScreenshot(Runtime& runtime, GameWindow& window, const std::filesystem::path& file, float atSeconds) {
     if (!window.isOpen()) {
         Log::Error("Screenshot: no window to render into");
         return false;
     }
     runtime.SetClock(std::make_unique<FixedStepClock>());
     RenderWorld& world = RenderWorld::Get();
+    // A game that pauses time must not hold the run for ever.
+    const double giveUp = runtime.time().unscaledTime + double(atSeconds) + 30.0;
     // At least one frame, so there is a picture even for --at 0.
     do {
         window.PumpEvents();
         runtime.Tick();
-    } while (runtime.time().time < double(atSeconds) - 1e-6);
+    } while (runtime.time().time < double(atSeconds) - 1e-6 && runtime.time().unscaledTime < giveUp);
+    if (runtime.time().time < double(atSeconds) - 1e-6) {
+        Log::Error("Screenshot: game time stood still at " + std::to_string(runtime.time().time) +
+                   " s; no picture at " + std::to_string(atSeconds) + " s");
+        return false;
+    }
     const bool ok = world.Screenshot(file);
     if (ok) Log::Info("Screenshot: wrote " + file.string() + " at " + std::to_string(runtime.time().time) + " s");
     window.Present();

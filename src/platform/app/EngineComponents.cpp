@@ -1,5 +1,7 @@
 #include "platform/app/EngineComponents.h"
 
+#include "platform/app/EngineServices.h"
+
 namespace engine {
 
 void RegisterEngineComponents() {
@@ -10,6 +12,9 @@ void RegisterEngineComponents() {
     RegisterRenderComponents();
     RegisterUiComponents();
     RegisterAudioComponents();
+    // Objects from templates answer presses on their colliders in any runtime
+    // that loads them, whoever set that runtime up.
+    ConnectWorldPicking();
 }
 
 }  // namespace engine

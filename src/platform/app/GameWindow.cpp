@@ -2,7 +2,12 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/core/Log.h"
+#include "platform/input/InputQueue.h"
+#include "platform/input/SdlInput.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
@@ -22,6 +27,25 @@ GameWindow::~GameWindow() { Close(); }
 
 bool GameWindow::Open(const WindowOptions& options) {
     if (window_) return true;
+    if (options.preferOffscreen && !std::getenv("SDL_VIDEODRIVER")) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        const bool opened = OpenWith(options);
+        unsetenv("SDL_VIDEODRIVER");  // read once by SDL's video start-up; later windows choose afresh
+        if (opened) return true;
+        Log::Warning("GameWindow: the offscreen driver failed; trying the default video driver");
+    }
+    if (!OpenWith(options)) return false;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const bool invisible = driver == "offscreen" || driver == "dummy";
+    if (options.needsDisplay && !options.preferOffscreen && invisible && !std::getenv("SDL_VIDEODRIVER")) {
+        Log::Info("GameWindow: no display (SDL fell back to its " + driver + " driver)");
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool GameWindow::OpenWith(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error(std::string("GameWindow: SDL video unavailable: ") + SDL_GetError());
         return false;
@@ -60,7 +84,9 @@ bool GameWindow::Open(const WindowOptions& options) {
     float dpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr) == 0 && dpi > 0)
         Screen::SetDpi(dpi);
-    Log::Info(std::string("GameWindow: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+    const char* driver = SDL_GetCurrentVideoDriver();
+    Log::Info(std::string("GameWindow: ") + (driver ? driver : "?") + " video, " +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     quit_ = false;
     return true;
@@ -124,9 +150,15 @@ void GameWindow::HandleEvent(const SDL_Event& e) {
 
 bool GameWindow::PumpEvents() {
     if (!window_) return false;
+    // Mouse positions come in window points; the game counts drawable pixels.
+    int pointsW = 1, pointsH = 1;
+    SDL_GetWindowSize(window_, &pointsW, &pointsH);
+    InputQueue& input = InputQueue::Current();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         HandleEvent(e);
+        const float pixelsPerPoint = float(drawableW_) / float(std::max(pointsW, 1));
+        FeedSdlEvent(input, e, drawableW_, drawableH_, pixelsPerPoint);
         events.Invoke(e);
     }
     UiSystem* ui = UiSystem::Find();

@@ -2,10 +2,11 @@
 // The desktop window: SDL2 with an OpenGL 3.3 core context (GLES 3.0 on
 // phones), portrait 540x960 by default, resizable and high-DPI aware. It
 // installs the GL backend into the current runtime's render world and keeps
-// Screen's size in step with the drawable. Every SDL event is forwarded
-// through `events` (the input module connects there); the window itself only
-// handles closing, Esc, F11 and resizes. SDL_VIDEODRIVER=offscreen gives a
-// real context with no display (EGL on Mesa).
+// Screen's size in step with the drawable. Every SDL event goes into the
+// current runtime's input queue (mouse points scaled to drawable pixels) and
+// then out through `events`; the window itself only handles closing, Esc,
+// F11, resizes and text for a focused input field. SDL_VIDEODRIVER=offscreen
+// gives a real context with no display (EGL on Mesa).
 #include <SDL2/SDL.h>
 
 #include <string>
@@ -23,6 +24,14 @@ struct WindowOptions {
     bool fullscreen = false;
     bool hidden = false;
     bool vsync = true;
+    // Screenshots: SDL's offscreen driver first (no display needed, nothing
+    // flashes up), unless SDL_VIDEODRIVER names a driver; the default driver
+    // when offscreen has no context to give.
+    bool preferOffscreen = false;
+    // A window for a player: when SDL, left to choose, falls back to a driver
+    // that shows nothing (offscreen, dummy), Open fails as if there were no
+    // display. A driver named in SDL_VIDEODRIVER is always accepted.
+    bool needsDisplay = true;
 };
 
 class GameWindow {
@@ -52,6 +61,7 @@ public:
     Event<const SDL_Event&> events;
 
 private:
+    bool OpenWith(const WindowOptions& options);
     void UpdateDrawableSize();
     void HandleEvent(const SDL_Event& e);
 

@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "platform/app/AppLoop.h"
+#include "platform/app/EngineServices.h"
 #include "platform/app/GameWindow.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/Gestures.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -45,13 +48,35 @@ public:
         if (line) {
             line->positions.clear();
             for (int i = 0; i <= 40; ++i) {
-                const float x = -3.2f + 6.4f * float(i) / 40;
-                line->positions.emplace_back(x, 3.1f + 0.35f * std::sin(x * 1.6f + t * 3), 1.5f);
+                const float x = -3.0f + 6.0f * float(i) / 40;
+                line->positions.emplace_back(x, 3.6f + 0.35f * std::sin(x * 1.6f + t * 3), 3.5f);
             }
         }
         if (timer) timer->fillAmount = 1 - std::fmod(t / 6, 1.0f);
         if (progress) progress->value = 0.5f + 0.5f * std::sin(t * 0.7f);
     }
+};
+
+// A tap on the shape's collider (world picking, behind the UI) gives it the
+// next colour of the palette and a hop. The hop is an offset on top of the
+// Spinner's pose, which it rewrites every Update.
+class TapToRecolor : public Component {
+public:
+    std::vector<Color> palette;
+    void OnPointerDown() override {
+        if (palette.empty()) return;
+        next_ = (next_ + 1) % palette.size();
+        if (auto* r = GetComponent<MeshRenderer>()) r->material().color = palette[next_];
+        hopUntil_ = Time::time() + 0.35f;
+    }
+    void LateUpdate() override {
+        const float left = hopUntil_ - Time::time();
+        if (left > 0) transform().Translate(Vector3(0, std::sin(left / 0.35f * 3.14159f) * 0.4f, 0), Space::World);
+    }
+
+private:
+    size_t next_ = 0;
+    float hopUntil_ = 0;
 };
 
 const Color kCoral{1.0f, 0.45f, 0.4f, 1};
@@ -61,14 +86,31 @@ const Color kGrape{0.62f, 0.45f, 0.95f, 1};
 const Color kSky{0.55f, 0.8f, 0.98f, 1};
 const Color kGrass{0.55f, 0.86f, 0.5f, 1};
 
+void AddCollider(GameObject& go, PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Sphere:
+            go.AddComponent<SphereCollider>();
+            break;
+        case PrimitiveType::Capsule:
+            go.AddComponent<CapsuleCollider>();
+            break;
+        case PrimitiveType::Cylinder:
+            go.AddComponent<CylinderCollider>();
+            break;
+        default:
+            go.AddComponent<BoxCollider>();
+            break;
+    }
+}
+
 void BuildWorld() {
     GameObject* camObj = GameObject::Create("Main Camera");
     camObj->SetTag("MainCamera");
     auto* cam = camObj->AddComponent<Camera>();
     cam->backgroundColor = kSky;
     cam->fieldOfView = 55;
-    camObj->transform().SetPosition({0, 4.2f, -10});
-    camObj->transform().SetEulerAngles({18, 0, 0});
+    camObj->transform().SetPosition({0, 4.6f, -13});
+    camObj->transform().SetEulerAngles({16, 0, 0});
 
     GameObject* light = GameObject::Create("Sun");
     light->AddComponent<Light>()->intensity = 0.55f;
@@ -77,45 +119,49 @@ void BuildWorld() {
 
     CreatePrimitive(PrimitiveType::Plane, "Ground", nullptr, kGrass)->transform().SetLocalScale({2, 1, 2});
 
+    // Two rows, so the four shapes fit a portrait screen.
     struct Item {
         PrimitiveType type;
         Color color;
-        float x;
+        Vector3 position;
+        float scale;
     };
-    const Item items[] = {{PrimitiveType::Cube, kCoral, -3},
-                          {PrimitiveType::Sphere, kSun, -1},
-                          {PrimitiveType::Cylinder, kTeal, 1},
-                          {PrimitiveType::Capsule, kGrape, 3}};
+    const Item items[] = {{PrimitiveType::Cube, kCoral, {-1.6f, 1.0f, -1.5f}, 1.3f},
+                          {PrimitiveType::Sphere, kSun, {1.6f, 1.0f, -1.5f}, 1.5f},
+                          {PrimitiveType::Cylinder, kTeal, {-1.8f, 1.4f, 2.0f}, 0.8f},
+                          {PrimitiveType::Capsule, kGrape, {1.8f, 1.4f, 2.0f}, 0.8f}};
+    const std::vector<Color> palette = {kCoral, kSun, kTeal, kGrape, Color::White()};
     for (const Item& it : items) {
         GameObject* go = CreatePrimitive(it.type, {}, nullptr, it.color);
-        go->transform().SetPosition({it.x, 1.2f, 0});
-        go->transform().SetLocalScale(Vector3(it.type == PrimitiveType::Sphere ? 1.4f : 1.0f) *
-                                      (it.type == PrimitiveType::Cylinder || it.type == PrimitiveType::Capsule ? 0.7f : 1.0f));
+        go->transform().SetPosition(it.position);
+        go->transform().SetLocalScale(Vector3(it.scale));
+        AddCollider(*go, it.type);
         auto* s = go->AddComponent<Spinner>();
         s->degreesPerSecond = {it.type == PrimitiveType::Cube ? 30.0f : 0.0f, 50, 0};
         s->bob = 0.15f;
+        go->AddComponent<TapToRecolor>()->palette = palette;
     }
 
     GameObject* title = GameObject::Create("Title3D");
     auto* tm = title->AddComponent<TextMesh>();
     tm->text = "Little <color=#FF7A59>Chores</color>";
     tm->fontSize = 48;
-    tm->characterSize = 0.022f;
+    tm->characterSize = 0.016f;
     tm->color = Color::White();
-    title->transform().SetPosition({0, 4.6f, 2});
+    title->transform().SetPosition({0, 5.0f, 3});
 
     GameObject* star = GameObject::Create("Star");
     auto* sr = star->AddComponent<SpriteRenderer>();
     sr->shape = Shape::Star;
     sr->color = kSun;
-    star->transform().SetPosition({-3.6f, 4.4f, 2});
+    star->transform().SetPosition({-3.2f, 2.6f, 3});
     star->AddComponent<Spinner>()->degreesPerSecond = {0, 0, 40};
 
     GameObject* heart = GameObject::Create("Heart");
     auto* hr = heart->AddComponent<SpriteRenderer>();
     hr->shape = Shape::Heart;
     hr->color = kCoral;
-    heart->transform().SetPosition({3.6f, 4.4f, 2});
+    heart->transform().SetPosition({3.2f, 2.6f, 3});
 
     GameObject* fx = GameObject::Create("Confetti");
     auto* ps = fx->AddComponent<ParticleSystem>();
@@ -129,7 +175,7 @@ void BuildWorld() {
     ps->sizeOverLifetimeEnd = 0.4f;
     ps->bursts.push_back({0, 40});
     ps->randomSeed = 7;
-    fx->transform().SetPosition({0, 0.3f, -1.5f});
+    fx->transform().SetPosition({0, 0.3f, 0.2f});
 
     GameObject* ribbon = GameObject::Create("Ribbon");
     auto* line = ribbon->AddComponent<LineRenderer>();
@@ -145,15 +191,15 @@ void BuildHud() {
     GameObject* canvas = ui::CreateCanvas("Canvas");
     Transform& root = canvas->transform();
     // Top bar.
-    Image* bar = ui::CreateImage(root, "TopBar", {0.5f, 1}, {0, -90}, {1000, 140}, {1, 1, 1, 0.85f},
-                                 Shape::RoundedRectangle);
+    Image* bar =
+        ui::CreateImage(root, "TopBar", {0.5f, 1}, {0, -90}, {1000, 140}, {1, 1, 1, 0.85f}, Shape::RoundedRectangle);
     bar->cornerRadius = 60;
     ui::CreateImage(bar->transform(), "Coin", {0, 0.5f}, {80, 0}, {96, 96}, kSun, Shape::Coin);
-    Text* coins = ui::CreateText(bar->transform(), "Coins", "1,250", {0, 0.5f}, {230, 0}, {200, 100}, 56,
-                                 {0.35f, 0.3f, 0.3f, 1});
+    Text* coins =
+        ui::CreateText(bar->transform(), "Coins", "1,250", {0, 0.5f}, {230, 0}, {200, 100}, 56, {0.35f, 0.3f, 0.3f, 1});
     coins->alignment = TextAnchor::MiddleLeft;
-    ui::CreateText(bar->transform(), "Level", "LEVEL <color=#FF7A59>7</color>", {0.5f, 0.5f}, {0, 0}, {400, 100},
-                   60, {0.3f, 0.3f, 0.35f, 1});
+    ui::CreateText(bar->transform(), "Level", "LEVEL <color=#FF7A59>7</color>", {0.5f, 0.5f}, {0, 0}, {400, 100}, 60,
+                   {0.3f, 0.3f, 0.35f, 1});
     for (int i = 0; i < 3; ++i)
         ui::CreateImage(bar->transform(), "Heart" + std::to_string(i), {1, 0.5f}, {-70.0f - 85 * i, 0}, {76, 76},
                         kCoral, Shape::Heart);
@@ -197,34 +243,21 @@ void BuildRenderDemoScene() {
     BuildHud();
 }
 
-// Until the input module is connected here, the demo feeds the mouse to the
-// UI itself so its buttons can be tried.
-void ForwardMouseToUi(const GameWindow& window, const SDL_Event& e) {
-    if (e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEBUTTONUP && e.type != SDL_MOUSEMOTION) return;
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(window.sdlWindow(), &ww, &wh);
-    const int mx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
-    const int my = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-    PointerEventData p;
-    p.position = {float(mx) * window.drawableWidth() / float(ww),
-                  float(wh - my) * window.drawableHeight() / float(wh)};
-    UiSystem& ui = UiSystem::Get();
-    if (e.type == SDL_MOUSEBUTTONDOWN) ui.OnPointerDown(p);
-    if (e.type == SDL_MOUSEBUTTONUP) ui.OnPointerUp(p);
-    if (e.type == SDL_MOUSEMOTION && (e.motion.state & SDL_BUTTON_LMASK)) ui.OnPointerMove(p);
-}
-
 int RunRenderDemo(const RenderDemoOptions& options) {
     Runtime runtime;
     GameWindow window;
     WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
-    wo.hidden = !options.screenshot.empty();
-    if (!window.Open(wo)) return 1;
+    wo.preferOffscreen = !options.screenshot.empty();
+    if (!window.Open(wo)) {
+        Log::Error("Render demo: no window to show it in (with no display: --demo-render --screenshot FILE)");
+        return 1;
+    }
+    InstallEngineServices();
     BuildRenderDemoScene();
-    Connection mouse = window.events.Connect([&window](const SDL_Event& e) { ForwardMouseToUi(window, e); });
-    if (!options.screenshot.empty()) return AppLoop::RunScreenshot(runtime, window, options.screenshot, options.at) ? 0 : 1;
+    if (!options.screenshot.empty())
+        return AppLoop::RunScreenshot(runtime, window, options.screenshot, options.at) ? 0 : 1;
     return AppLoop::Run(runtime, window);
 }
 

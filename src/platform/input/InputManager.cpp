@@ -58,15 +58,33 @@ void InputManager::MergePendingHandlers() {
     for (const auto& entry : pending) AddPointerHandler(entry.handler);
 }
 
+namespace {
+struct DefaultHooks {
+    WorldRaycast raycast;
+    ScreenToWorld screenToWorld;
+    WorldToScreen worldToScreen;
+};
+DefaultHooks& Defaults() {
+    static DefaultHooks hooks;
+    return hooks;
+}
+}  // namespace
+
+void InputManager::SetDefaultHooks(WorldRaycast raycast, ScreenToWorld screenToWorld, WorldToScreen worldToScreen) {
+    Defaults() = {std::move(raycast), std::move(screenToWorld), std::move(worldToScreen)};
+}
+
 std::optional<PickHit> InputManager::Raycast(Vector2 screenPos, unsigned layerMask) const {
-    if (!raycast_) return std::nullopt;
-    auto hit = raycast_(screenPos, layerMask);
+    const WorldRaycast& fn = raycast_ ? raycast_ : Defaults().raycast;
+    if (!fn) return std::nullopt;
+    auto hit = fn(screenPos, layerMask);
     if (hit && !hit->gameObject) return std::nullopt;
     return hit;
 }
 
 Vector3 InputManager::ScreenToWorldPoint(Vector2 screenPos, const Vector3& depthOf) const {
-    if (screenToWorld_) return screenToWorld_(screenPos, depthOf);
+    const ScreenToWorld& fn = screenToWorld_ ? screenToWorld_ : Defaults().screenToWorld;
+    if (fn) return fn(screenPos, depthOf);
     if (!warnedScreenToWorld_) {
         warnedScreenToWorld_ = true;
         Log::Warning("Input: no screen-to-world conversion is set; touch points stay where they are asked");
@@ -75,8 +93,9 @@ Vector3 InputManager::ScreenToWorldPoint(Vector2 screenPos, const Vector3& depth
 }
 
 std::optional<Vector2> InputManager::WorldToScreenPoint(const Vector3& world) const {
-    if (!worldToScreen_) return std::nullopt;
-    return worldToScreen_(world);
+    const WorldToScreen& fn = worldToScreen_ ? worldToScreen_ : Defaults().worldToScreen;
+    if (!fn) return std::nullopt;
+    return fn(world);
 }
 
 void InputManager::BeginFrame() {

@@ -70,9 +70,12 @@ public:
     void AddPointerHandler(PointerHandler* handler);
     void RemovePointerHandler(PointerHandler* handler);
 
+    // Hooks of this manager; without them the process-wide defaults apply
+    // (the app sets those to pick through the main camera and physics).
     void SetWorldRaycast(WorldRaycast fn) { raycast_ = std::move(fn); }
     void SetScreenToWorld(ScreenToWorld fn) { screenToWorld_ = std::move(fn); }
     void SetWorldToScreen(WorldToScreen fn) { worldToScreen_ = std::move(fn); }
+    static void SetDefaultHooks(WorldRaycast raycast, ScreenToWorld screenToWorld, WorldToScreen worldToScreen);
     std::optional<PickHit> Raycast(Vector2 screenPos, unsigned layerMask) const;
     Vector3 ScreenToWorldPoint(Vector2 screenPos, const Vector3& depthOf) const;
     std::optional<Vector2> WorldToScreenPoint(const Vector3& world) const;

@@ -161,7 +161,7 @@ void FeedSdlEvent(InputQueue& queue, const SDL_Event& event, int widthPixels, in
 }
 
 void FeedSdlEvent(const SDL_Event& event, int windowHeightPixels) {
-    FeedSdlEvent(InputQueue::Current(), event, Screen::width, windowHeightPixels);
+    FeedSdlEvent(InputQueue::Current(), event, Screen::width(), windowHeightPixels);
 }
 
 }  // namespace engine

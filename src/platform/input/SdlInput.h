@@ -10,7 +10,7 @@ namespace engine {
 
 // Into the current runtime's queue. Touch coordinates (SDL gives them as
 // 0..1 of the window) are scaled by the window size in pixels; the width
-// defaults to Screen::width.
+// defaults to Screen::width().
 void FeedSdlEvent(const SDL_Event& event, int windowHeightPixels);
 
 // The general form, for tests and high-DPI windows: `pixelsPerPoint` scales

@@ -6,9 +6,9 @@ namespace engine {
 
 const Mesh* MeshRenderer::DrawnMesh() const {
     if (!filter_) filter_ = GetComponent<MeshFilter>();
-    const MeshFilter* f = filter_.get();
-    if (!f || !f->mesh || f->mesh->triangles.empty()) return nullptr;
-    return f->mesh.get();
+    const Mesh* m = filter_ ? filter_->mesh.get() : mesh.get();
+    if (!m || m->triangles.empty()) return nullptr;
+    return m;
 }
 
 GameObject* CreatePrimitive(PrimitiveType type, std::string name, Transform* parent, Color color) {

@@ -17,8 +17,13 @@ public:
 
 class MeshRenderer : public Renderer {
 public:
+    // Drawn when the object has no MeshFilter: templates name a primitive
+    // here ("mesh": "Cube") instead of adding a filter.
+    std::shared_ptr<Mesh> mesh;
+
     bool IsMeshRenderer() const override { return true; }
-    // The filter's mesh when it has a valid one, else null.
+    // The filter's mesh (or, without a filter, `mesh`) when it has
+    // triangles, else null.
     const Mesh* DrawnMesh() const;
 
 private:

@@ -10,6 +10,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SmallSort.h"
 
 namespace engine {
 
@@ -65,8 +66,8 @@ void RenderWorld::BuildFrame() {
     if (ui_) ui_->PrepareFrame();
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) frameCameras_.push_back(c);
-    std::stable_sort(frameCameras_.begin(), frameCameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    StableSortSmall(frameCameras_.begin(), frameCameras_.end(),
+                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     bool screenCleared = false;
     for (Camera* c : frameCameras_) {
         BuildCameraPass(*c);
@@ -124,8 +125,8 @@ void RenderWorld::BuildCameraPass(Camera& camera) {
             opaque_.push_back({key, 0, rd});
         } else {
             const float d = glm::dot(rd->transform().position() - ctx.cameraPosition, ctx.cameraForward);
-            const uint64_t key = uint64_t(uint32_t(m.renderQueue + (1 << 20))) << 32 |
-                                 uint32_t(rd->sortingOrder + (1 << 30));
+            const uint64_t key =
+                uint64_t(uint32_t(m.renderQueue + (1 << 20))) << 32 | uint32_t(rd->sortingOrder + (1 << 30));
             transparent_.push_back({key, d, rd});
         }
     }
@@ -189,8 +190,7 @@ bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb
     }
     std::vector<uint8_t> flipped(rgba.size());
     const size_t row = size_t(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(&rgba[size_t(height - 1 - y) * row], row, &flipped[size_t(y) * row]);
+    for (int y = 0; y < height; ++y) std::copy_n(&rgba[size_t(height - 1 - y) * row], row, &flipped[size_t(y) * row]);
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (!stbi_write_png(file.c_str(), width, height, 4, flipped.data(), int(row))) {

@@ -7,8 +7,8 @@
 namespace engine {
 
 namespace {
-int screenWidth = 1080;
-int screenHeight = 1920;
+int screenWidth = Screen::kDefaultWidth;
+int screenHeight = Screen::kDefaultHeight;
 float screenDpi = 160;
 bool screenFull = false;
 }  // namespace

@@ -28,7 +28,8 @@ void GridLayoutGroup::GridSize(int count, int& columns, int& rows) const {
 void GridLayoutGroup::PreLayout() {
     auto* self = GetComponent<RectTransform>();
     if (!self) return;
-    std::vector<RectTransform*> items;
+    std::vector<RectTransform*>& items = items_;
+    items.clear();
     for (const auto& child : gameObject().children())
         if (child->activeSelf())
             if (auto* rt = child->GetComponent<RectTransform>()) items.push_back(rt);

@@ -1,10 +1,14 @@
 #pragma once
 // Arranges the active children in a grid of equal cells.
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/render/Font.h"
 #include "platform/ui/Layout.h"
 
 namespace engine {
+
+class RectTransform;
 
 enum class GridCorner { UpperLeft, UpperRight, LowerLeft, LowerRight };
 enum class GridAxis { Horizontal, Vertical };
@@ -24,6 +28,9 @@ public:
     void PreLayout() override;
     // Columns and rows for `count` children at the current size.
     void GridSize(int count, int& columns, int& rows) const;
+
+private:
+    std::vector<RectTransform*> items_;  // reused: layout runs every frame
 };
 
 }  // namespace engine

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/input/InputManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SmallSort.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Selectable.h"
@@ -14,10 +16,13 @@ namespace engine {
 
 UiSystem::UiSystem() {
     RenderWorld::Get().SetUiDrawer(this);
+    // First in line for every press, so a press on the UI never reaches the world.
+    InputManager::Current().AddPointerHandler(this);
     elements_.reserve(256);
 }
 
 UiSystem::~UiSystem() {
+    if (InputManager* input = InputManager::Find()) input->RemovePointerHandler(this);
     if (RenderWorld* w = RenderWorld::Find()) w->SetUiDrawer(nullptr);
 }
 
@@ -48,7 +53,7 @@ void UiSystem::Refresh() {
         roots_.push_back(c);
     }
     // World canvases first (under the overlay), then by sorting order.
-    std::stable_sort(roots_.begin(), roots_.end(), [](const Canvas* a, const Canvas* b) {
+    StableSortSmall(roots_.begin(), roots_.end(), [](const Canvas* a, const Canvas* b) {
         const bool wa = a->renderMode == RenderMode::WorldSpace, wb = b->renderMode == RenderMode::WorldSpace;
         if (wa != wb) return wa;
         return a->sortingOrder < b->sortingOrder;
@@ -206,7 +211,8 @@ void UiSystem::OnPointerMove(const PointerEventData& e) {
 }
 
 void UiSystem::OnPointerUp(const PointerEventData& e) {
-    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointerId == e.pointerId; });
+    auto it =
+        std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointerId == e.pointerId; });
     if (it == presses_.end()) return;
     Ref<Selectable> target = it->target;
     presses_.erase(it);

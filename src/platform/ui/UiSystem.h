@@ -2,8 +2,9 @@
 // The UI's frame work, one per Runtime (a service): lays out every canvas
 // (parents first), keeps the draw order, draws into the render world's
 // overlay and camera passes, answers hit tests, and owns presses as the
-// highest-priority PointerHandler: a press on a raycast target is taken and
-// never reaches the world; a button clicks on release over itself.
+// highest-priority PointerHandler of the runtime's InputManager (it registers
+// itself): a press on a raycast target is taken and never reaches the world
+// picking and gestures behind it; a button clicks on release over itself.
 #include <string_view>
 #include <vector>
 

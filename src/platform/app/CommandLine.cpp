@@ -1,0 +1,174 @@
+#include "platform/app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+CommandLineOptions& Stored() {
+    static CommandLineOptions options;
+    return options;
+}
+
+template <typename T>
+bool ParseInteger(const std::string& text, T minimum, T& out) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < minimum) return false;
+    out = value;
+    return true;
+}
+
+bool ParseSeconds(const std::string& text, bool allowZero, float& out) {
+    float value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0 || (!allowZero && value == 0))
+        return false;
+    out = value;
+    return true;
+}
+
+// The scene name becomes part of a resource path: a plain name only.
+bool IsPlainName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (const char c : name) {
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CommandLine::Parse(const std::vector<std::string>& args, CommandLineOptions& out, std::string& error) {
+    CommandLineOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        // Every option but the flags takes the next argument as its value.
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--window") {
+            o.window = true;
+        } else if (arg == "--demo-render") {
+            o.demoRender = true;
+        } else if (arg == "--autoplay") {
+            int n = 0;
+            if (!value(v)) return false;
+            if (!ParseInteger(v, 1, n)) {
+                error = "--autoplay wants a number of levels (1 or more), got '" + v + "'";
+                return false;
+            }
+            o.autoplay = n;
+        } else if (arg == "--data-dir") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--data-dir wants a directory";
+                return false;
+            }
+            o.dataDir = v;
+        } else if (arg == "--assets") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--assets wants a directory";
+                return false;
+            }
+            o.assetsDir = v;
+        } else if (arg == "--variant") {
+            int n = 0;
+            if (!value(v)) return false;
+            if (!ParseInteger(v, 0, n)) {
+                error = "--variant wants a variant number (0 or more), got '" + v + "'";
+                return false;
+            }
+            o.variant = n;
+        } else if (arg == "--seed") {
+            uint32_t n = 0;
+            if (!value(v)) return false;
+            if (!ParseInteger<uint32_t>(v, 0, n)) {
+                error = "--seed wants a number from 0 to 4294967295, got '" + v + "'";
+                return false;
+            }
+            o.seed = n;
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--screenshot wants a file name";
+                return false;
+            }
+            o.screenshot = v;
+        } else if (arg == "--at") {
+            if (!value(v)) return false;
+            if (!ParseSeconds(v, true, o.at)) {
+                error = "--at wants seconds of game time (0 or more), got '" + v + "'";
+                return false;
+            }
+        } else if (arg == "--seconds") {
+            float s = 0;
+            if (!value(v)) return false;
+            if (!ParseSeconds(v, false, s)) {
+                error = "--seconds wants a positive number of seconds, got '" + v + "'";
+                return false;
+            }
+            o.seconds = s;
+        } else if (arg == "--scene") {
+            if (!value(v)) return false;
+            if (!IsPlainName(v)) {
+                error = "--scene wants a scene name (letters, digits, '_' or '-'), got '" + v + "'";
+                return false;
+            }
+            o.scene = v;
+        } else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    out = std::move(o);
+    return true;
+}
+
+bool CommandLine::Parse(int argc, const char* const* argv, CommandLineOptions& out, std::string& error) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return Parse(args, out, error);
+}
+
+const CommandLineOptions& CommandLine::Current() { return Stored(); }
+void CommandLine::Set(CommandLineOptions options) { Stored() = std::move(options); }
+
+const char* CommandLine::Usage() {
+    return "usage: littlechores [options]\n"
+           "  --headless            run without a window (null renderer and audio, fixed 1/60 s clock)\n"
+           "  --autoplay N          let the bots play N levels, one line per level (headless unless --window)\n"
+           "  --window              with --autoplay: watch the bots in a window\n"
+           "  --seconds S           how long a headless run lasts without --autoplay (default 10)\n"
+           "  --data-dir DIR        where the save and the event log live\n"
+           "                        (default: $XDG_DATA_HOME/com.tavrin.littlechores)\n"
+           "  --assets DIR          the packaged resources (default: the source tree's assets/)\n"
+           "  --variant N           force the difficulty variant (level list levels_variant_N)\n"
+           "  --seed N              seed the random numbers (reproducible runs)\n"
+           "  --screenshot FILE     write a PNG of the frame at --at seconds of game time and exit\n"
+           "  --at SECONDS          when to take the screenshot (default 1)\n"
+           "  --scene NAME          open Scenes/NAME instead of the game (TestAds, TestRemoteConfig)\n"
+           "  --demo-render         a demo of the renderer and the UI toolkit\n"
+           "  --help                this text\n"
+           "In the window: F11 toggles full screen, Esc quits.\n";
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// The command line of `littlechores`, parsed once by main and kept for the
+// rest of the run: game code reads what it must honour from here (the forced
+// difficulty variant, the seed) instead of seeing argv.
+//
+//   if (const auto v = engine::CommandLine::Current().variant) UseVariant(*v);
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct CommandLineOptions {
+    bool help = false;
+    bool headless = false;        // --headless
+    bool window = false;          // --window: keep the window for --autoplay
+    std::optional<int> autoplay;  // --autoplay N levels
+    std::filesystem::path dataDir;
+    std::filesystem::path assetsDir;
+    std::optional<int> variant;        // --variant N
+    std::optional<uint32_t> seed;      // --seed N
+    std::filesystem::path screenshot;  // --screenshot FILE
+    float at = 1.0f;                   // --at SECONDS
+    bool demoRender = false;
+    std::string scene = "Game";    // --scene NAME: "Scenes/" + NAME
+    std::optional<float> seconds;  // --seconds S
+
+    // Headless: asked for, or autoplay without --window.
+    bool runsHeadless() const { return headless || (autoplay && !window); }
+    std::string scenePath() const { return "Scenes/" + scene; }
+};
+
+class CommandLine {
+public:
+    // False with a one-line reason in `error` for an unknown option, a
+    // missing or malformed value, or a scene name that is not a plain name.
+    static bool Parse(const std::vector<std::string>& args, CommandLineOptions& out, std::string& error);
+    static bool Parse(int argc, const char* const* argv, CommandLineOptions& out, std::string& error);
+
+    // What main parsed (defaults until then).
+    static const CommandLineOptions& Current();
+    static void Set(CommandLineOptions options);
+
+    static const char* Usage();
+};
+
+}  // namespace engine

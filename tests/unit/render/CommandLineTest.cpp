@@ -1,0 +1,73 @@
+// The executable's command line: what each option sets, and the inputs it
+// refuses (a scene name is part of a resource path).
+#include <gtest/gtest.h>
+
+#include "platform/app/CommandLine.h"
+
+namespace {
+
+using engine::CommandLine;
+using engine::CommandLineOptions;
+
+CommandLineOptions ParseOk(const std::vector<std::string>& args) {
+    CommandLineOptions o;
+    std::string error;
+    EXPECT_TRUE(CommandLine::Parse(args, o, error)) << error;
+    return o;
+}
+
+TEST(CommandLine, OptionsSetWhatTheGameReads) {
+    const CommandLineOptions none = ParseOk({});
+    EXPECT_FALSE(none.runsHeadless());
+    EXPECT_EQ(none.scenePath(), "Scenes/Game");
+    EXPECT_FALSE(none.variant.has_value());
+
+    const CommandLineOptions o =
+        ParseOk({"--autoplay", "3", "--data-dir", "/tmp/lc", "--variant", "2", "--seed", "4294967295", "--scene",
+                 "TestAds", "--screenshot", "out.png", "--at", "2.5", "--seconds", "30"});
+    EXPECT_EQ(o.autoplay, 3);
+    EXPECT_TRUE(o.runsHeadless()) << "autoplay alone runs headless";
+    EXPECT_EQ(o.dataDir, "/tmp/lc");
+    EXPECT_EQ(o.variant, 2);
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_EQ(o.scenePath(), "Scenes/TestAds");
+    EXPECT_EQ(o.screenshot, "out.png");
+    EXPECT_FLOAT_EQ(o.at, 2.5f);
+    EXPECT_EQ(o.seconds, 30.0f);
+
+    EXPECT_FALSE(ParseOk({"--autoplay", "1", "--window"}).runsHeadless());
+    EXPECT_TRUE(ParseOk({"--headless"}).runsHeadless());
+    EXPECT_TRUE(ParseOk({"--demo-render"}).demoRender);
+    EXPECT_TRUE(ParseOk({"--help"}).help);
+
+    CommandLine::Set(o);
+    EXPECT_EQ(CommandLine::Current().variant, 2);
+    CommandLine::Set({});
+}
+
+TEST(CommandLine, RefusesWhatItCannotUse) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},
+        {"--autoplay"},            // no value
+        {"--autoplay", "0"},       // no levels
+        {"--autoplay", "3x"},      // trailing junk
+        {"--seed", "-1"},          // negative
+        {"--seed", "4294967296"},  // beyond 32 bits
+        {"--variant", "-2"},
+        {"--at", "-1"},
+        {"--at", "nan"},
+        {"--seconds", "0"},
+        {"--scene", "../../etc/passwd"},  // not a plain name
+        {"--scene", "Sub/Scene"},
+        {"--scene", ""},
+        {"--data-dir", ""},
+    };
+    for (const auto& args : bad) {
+        CommandLineOptions o;
+        std::string error;
+        EXPECT_FALSE(CommandLine::Parse(args, o, error)) << args[0] << (args.size() > 1 ? " " + args[1] : "");
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
