@@ -89,6 +89,9 @@ void TestRemoteConfig::Awake() {
     using engine::ui::CreateText;
     engine::GameObject* canvas = engine::ui::CreateCanvas("Canvas");
     canvas->transform().SetParent(&transform(), false);
+    // Scaled by the screen's longer side, so text stays readable in landscape
+    // too; each half of the split still holds the button list.
+    canvas->GetComponent<engine::CanvasScaler>()->screenMatchMode = engine::ScreenMatchMode::Shrink;
     engine::Transform& root = canvas->transform();
 
     engine::Image* background = engine::ui::CreateImage(root, "Background", {0.5f, 0.5f}, {0, 0}, {0, 0}, kBackground);
@@ -117,7 +120,11 @@ void TestRemoteConfig::Awake() {
         rt->anchorMax = {1, 1};
         rt->sizeDelta = {-80, 130};
         rt->anchoredPosition = {0, -110 - 170 * static_cast<float>(i)};
-        button->gameObject().GetComponentInChildren<engine::Text>()->fontSize = 52;
+        auto* caption = button->gameObject().GetComponentInChildren<engine::Text>();
+        caption->fontSize = 46;
+        caption->resizeTextForBestFit = true;
+        caption->resizeTextMinSize = 20;
+        caption->horizontalOverflow = engine::HorizontalWrapMode::Overflow;  // one line, shrunk to fit
         button->GetComponent<engine::Image>()->cornerRadius = 36;
         const auto action = list[i].action;
         clicked_[i] = button->onClick.Connect([self, action] {
