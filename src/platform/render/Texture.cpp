@@ -7,14 +7,24 @@ namespace engine {
 
 namespace {
 std::atomic<uint64_t> nextTextureUid{1};
-std::mutex releasedMutex;
-std::vector<uint64_t> released;
+// Textures kept by static caches (fonts, the shape atlas) die while the
+// process exits, after this file's statics may already be gone: the list is
+// made on first use and deliberately never destroyed.
+struct ReleasedList {
+    std::mutex mutex;
+    std::vector<uint64_t> uids;
+};
+ReleasedList& Released() {
+    static ReleasedList* const list = new ReleasedList;  // NOLINT: intentionally leaked
+    return *list;
+}
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
 uint32_t PackColor(const Color& c) {
-    return uint32_t(ToByte(c.r)) | uint32_t(ToByte(c.g)) << 8 | uint32_t(ToByte(c.b)) << 16 | uint32_t(ToByte(c.a)) << 24;
+    return uint32_t(ToByte(c.r)) | uint32_t(ToByte(c.g)) << 8 | uint32_t(ToByte(c.b)) << 16 |
+           uint32_t(ToByte(c.a)) << 24;
 }
 
 Color UnpackColor(uint32_t v) {
@@ -29,14 +39,16 @@ Texture::Texture(int width, int height, Color fill)
 }
 
 Texture::~Texture() {
-    std::lock_guard lock(releasedMutex);
-    released.push_back(uid_);
+    ReleasedList& list = Released();
+    std::lock_guard lock(list.mutex);
+    list.uids.push_back(uid_);
 }
 
 std::vector<uint64_t> Texture::TakeReleased() {
-    std::lock_guard lock(releasedMutex);
+    ReleasedList& list = Released();
+    std::lock_guard lock(list.mutex);
     std::vector<uint64_t> out;
-    out.swap(released);
+    out.swap(list.uids);
     return out;
 }
 

@@ -4,7 +4,6 @@
 
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Runtime.h"
-#include "services/core/ServicesSingleton.h"
 #include "services/core/VexaLog.h"
 
 namespace {
@@ -16,10 +15,6 @@ std::string SecondsText(float s) {
     return out.str();
 }
 }  // namespace
-
-engine::Ref<ExponentialBackoff> ExponentialBackoff::_instance;
-
-ExponentialBackoff* ExponentialBackoff::SharedInstance() { return FindOrCreateServicesSingleton(_instance); }
 
 std::unique_ptr<ExpBackoff> ExponentialBackoff::CreateExpBackoff(std::function<void()> callback, std::string name) {
     return std::make_unique<ExpBackoff>(std::move(callback), std::move(name));
@@ -38,12 +33,11 @@ void ExpBackoff::Start() {
         if (Callback) Callback();
         return;
     }
-    ExponentialBackoff* runner = ExponentialBackoff::SharedInstance();
-    if (!runner) {
+    if (!engine::Runtime::TryCurrent()) {
         VexaLog::LogE(kTag, Name + " cannot wait: no runtime is running");
         return;
     }
-    _routine = runner->StartRoutine(Wait(delay));
+    _routine = ExponentialBackoff::SharedInstance()->StartRoutine(Wait(delay));
 }
 
 engine::Routine ExpBackoff::Wait(float delay) {

@@ -7,19 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "game/utils/Singleton.h"
 #include "platform/core/Routine.h"
 
 class ExpBackoff;
 
-class ExponentialBackoff : public engine::Component {
+class ExponentialBackoff : public Singleton<ExponentialBackoff> {
 public:
-    static ExponentialBackoff* SharedInstance();
     static std::unique_ptr<ExpBackoff> CreateExpBackoff(std::function<void()> callback, std::string name);
     std::string TypeName() const override { return "ExponentialBackoff"; }
-
-private:
-    static engine::Ref<ExponentialBackoff> _instance;
 };
 
 class ExpBackoff {

@@ -6,6 +6,7 @@
 #include "platform/sdk/ads/HeadlessAdPresenter.h"
 #include "platform/sdk/ads/LocalAdNetwork.h"
 #include "platform/sdk/ads/MediationSdk.h"
+#include "platform/sdk/ads/UiAdPresenter.h"
 #include "services/ads/MediationBanner.h"
 #include "services/ads/MediationInterstitial.h"
 #include "services/ads/MediationRewardedVideo.h"
@@ -58,11 +59,16 @@ void VexaAds::Init(const VexaGameConfig& config) {
     VexaLog::Log(kTag, "Initializing Ads with: " + adUnits.BannerAdUnit + ", " + adUnits.InterstitialAdUnit + ", " +
                            adUnits.RewardedVideoAdUnit);
     if (!engine::MediationSdk::Current()) {
-        // No store SDK on this platform: the built-in test network serves.
-        // Its on-screen presenter comes with the UI; until then ads close by themselves.
-        engine::LocalAdNetwork::InstallInRuntime(
-            config.LocalAdNetwork,
-            std::make_unique<engine::HeadlessAdPresenter>(config.LocalAdNetwork.headlessCloseAfterSeconds));
+        // No store SDK on this platform: the built-in test network serves. In
+        // the window its ads are drawn and closed by the player; headless runs
+        // have nobody to press close, so their ads close by themselves.
+        std::unique_ptr<engine::AdPresenter> presenter;
+        if (engine::Application::isHeadless()) {
+            presenter = std::make_unique<engine::HeadlessAdPresenter>(config.LocalAdNetwork.headlessCloseAfterSeconds);
+        } else {
+            presenter = std::make_unique<engine::UiAdPresenter>();
+        }
+        engine::LocalAdNetwork::InstallInRuntime(config.LocalAdNetwork, std::move(presenter));
     }
     if (pendingConsent) {
         MediationWrapper::SetConsent(*pendingConsent);
