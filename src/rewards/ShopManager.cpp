@@ -57,27 +57,25 @@ void ShopManager::Start() {
     }
 }
 
-std::optional<std::vector<int>> ShopManager::ParseUnlockedList(std::string_view text) {
+std::optional<std::vector<int>> ShopManager::ParseIndexList(std::string_view text, std::string_view key) {
     auto json = JsonUtils::Parse(text);
     if (!json) return std::nullopt;
     if (!json->is_array()) {
-        VexaLog::LogE(kTag, "Stored " + std::string(SHOP_DATA_KEY) + " is not a JSON array: " + std::string(text));
+        VexaLog::LogE(kTag, "Stored " + std::string(key) + " is not a JSON array: " + std::string(text));
         return std::nullopt;
     }
     std::vector<int> out;
     out.reserve(json->size());
     for (const auto& entry : *json) {
         if (!entry.is_number_integer()) {
-            VexaLog::LogE(kTag, "Stored " + std::string(SHOP_DATA_KEY) + " holds a non-integer entry: " +
-                                    std::string(text));
+            VexaLog::LogE(kTag, "Stored " + std::string(key) + " holds a non-integer entry: " + std::string(text));
             return std::nullopt;
         }
         const bool fits = entry.is_number_unsigned()
                               ? entry.get<unsigned long long>() <= static_cast<unsigned long long>(INT32_MAX)
                               : entry.get<long long>() >= INT32_MIN && entry.get<long long>() <= INT32_MAX;
         if (!fits) {
-            VexaLog::LogE(kTag, "Stored " + std::string(SHOP_DATA_KEY) + " entry " + entry.dump() +
-                                    " is no item index; dropped");
+            VexaLog::LogE(kTag, "Stored " + std::string(key) + " entry " + entry.dump() + " is no item index; dropped");
             continue;
         }
         out.push_back(static_cast<int>(entry.get<long long>()));
@@ -89,7 +87,7 @@ void ShopManager::LoadUnlockedItems() {
     unlockedItems.clear();
     if (!SettingsStore::HasKey(SHOP_DATA_KEY)) return;
     const std::string stored = SettingsStore::GetString(SHOP_DATA_KEY, "");
-    auto parsed = ParseUnlockedList(stored);
+    auto parsed = ParseIndexList(stored, SHOP_DATA_KEY);
     if (!parsed) {
         // Shown as nothing unlocked; the text is kept aside because the next
         // unlock writes a fresh list over it.

@@ -66,9 +66,10 @@ public:
     ShopItem* ItemAt(int itemId) const;
     bool IsValidIndex(int itemId) const { return itemId >= 0 && itemId < static_cast<int>(shopItems.size()); }
 
-    // Reads a stored unlocked list: a JSON array of integers. Null (and an
-    // error line) for anything else; entries beyond 32 bits are dropped.
-    static std::optional<std::vector<int>> ParseUnlockedList(std::string_view text);
+    // Reads a stored list of item indices (the value of `key`): a JSON array
+    // of integers. Null (and an error line) for anything else; entries beyond
+    // 32 bits are dropped (logged).
+    static std::optional<std::vector<int>> ParseIndexList(std::string_view text, std::string_view key);
 
 private:
     void LoadUnlockedItems();
