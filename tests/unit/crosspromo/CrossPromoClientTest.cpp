@@ -168,22 +168,29 @@ TEST_F(CrossPromoClientTest, BrokenRepliesFallBackToTheCache) {
 }
 
 TEST_F(CrossPromoClientTest, AnUnreachableServiceIsTheOfflineCase) {
-    UseService("http://127.0.0.1:" + std::to_string(testing_support::ClosedPort()) + "/api");
     engine::GameObject* canvas = engine::ui::CreateCanvas();
     CrossPromoView::Create(canvas->transform(), {0.5f, 0.5f}, {0, 0});
     int failuresSeen = 0, shown = 0;
+    const std::string addresses[] = {"ftp://127.0.0.1/api",
+                                     "http://127.0.0.1:" + std::to_string(testing_support::ClosedPort()) + "/api"};
+    for (const std::string& address : addresses) {
+        SCOPED_TRACE(address);
+        VexaCrossPromo::ResetForTests();
+        log.Clear();
+        failuresSeen = 0;
+        UseService(address);
+        VexaCrossPromo::Init();
+        ASSERT_TRUE(CycleDone());
+        const CrossPromoInfo& info = VexaCrossPromo::Info();
+        EXPECT_FALSE(info.HasInternet);
+        EXPECT_TRUE(info.Assets.empty());
+        EXPECT_TRUE(info.CrossPromoIsReady);
 
-    VexaCrossPromo::Init();
-    ASSERT_TRUE(CycleDone());
-    const CrossPromoInfo& info = VexaCrossPromo::Info();
-    EXPECT_FALSE(info.HasInternet);
-    EXPECT_TRUE(info.Assets.empty());
-    EXPECT_TRUE(info.CrossPromoIsReady);
-
-    VexaCrossPromo::Show([&](const AssetRef&) { ++shown; }, [&] { ++failuresSeen; });
-    ASSERT_TRUE(Pump([&] { return failuresSeen > 0; }, 1));
-    EXPECT_EQ(shown, 0);
-    EXPECT_TRUE(log.Contains(VexaCrossPromo::NO_VIDEO_MESSAGE));
+        VexaCrossPromo::Show([&](const AssetRef&) { ++shown; }, [&] { ++failuresSeen; });
+        ASSERT_TRUE(Pump([&] { return failuresSeen > 0; }, 1));
+        EXPECT_EQ(shown, 0);
+        EXPECT_TRUE(log.Contains(VexaCrossPromo::NO_VIDEO_MESSAGE));
+    }
 
     // Once the service can be reached, the next Show asks again at once.
     Reply(ReplyWith(1, 1, 0));
@@ -192,7 +199,7 @@ TEST_F(CrossPromoClientTest, AnUnreachableServiceIsTheOfflineCase) {
     VexaCrossPromo::Show([&](const AssetRef&) { ++shown; }, [&] { ++failuresSeen; });
     ASSERT_TRUE(Pump([&] { return shown > 0; }, 3));
     EXPECT_EQ(service.Requests(), before + 1);
-    EXPECT_TRUE(info.HasInternet);
+    EXPECT_TRUE(VexaCrossPromo::Info().HasInternet);
 }
 
 TEST_F(CrossPromoClientTest, ShowBeforeInitFailsAtOnceAndIsCarriedOutByInit) {
