@@ -1,6 +1,7 @@
 #include "platform/video/VideoDecoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 extern "C" {
@@ -23,6 +24,11 @@ std::string AvErrorText(int code) {
 // Demuxers that hold plain video. Playlists and concat lists are left out on
 // purpose: a downloaded file must not make the decoder open other files or
 // addresses.
+// Row alignment and tail room of the conversion buffer: more than the widest
+// vector store swscale makes.
+constexpr int kRowAlign = 64;
+constexpr size_t kTailPadding = 256;
+
 constexpr const char* kFormatWhitelist = "mov,matroska,webm,avi,ogg,ivf,flv,mpegts";
 
 void QuietLibraryLog() {
@@ -55,6 +61,9 @@ void VideoDecoder::Close() {
     havePts_ = false;
     flushing_ = false;
     lastPts_ = -1;
+    scaled_.clear();
+    scaled_.shrink_to_fit();
+    scaledStride_ = 0;
 }
 
 bool VideoDecoder::Open(const std::string& path, std::string& error) {
@@ -119,6 +128,8 @@ bool VideoDecoder::Open(const std::string& path, std::string& error) {
         duration_ = static_cast<double>(stream->duration) * timeBase_;
     else if (format_->duration != AV_NOPTS_VALUE)
         duration_ = static_cast<double>(format_->duration) / AV_TIME_BASE;
+    scaledStride_ = (width_ * 4 + kRowAlign - 1) / kRowAlign * kRowAlign;
+    scaled_.assign(static_cast<size_t>(scaledStride_) * static_cast<size_t>(height_) + kTailPadding, 0);
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
     if (!frame_ || !packet_) {
@@ -151,9 +162,12 @@ bool VideoDecoder::ReceiveFrame(uint8_t* rgba, double& pts, std::string& error, 
         error = "cannot convert the picture format";
         return false;
     }
-    uint8_t* dst[4] = {rgba, nullptr, nullptr, nullptr};
-    int dstStride[4] = {width_ * 4, 0, 0, 0};
+    uint8_t* dst[4] = {scaled_.data(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {scaledStride_, 0, 0, 0};
     sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, dstStride);
+    const size_t row = static_cast<size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(rgba + row * static_cast<size_t>(y), scaled_.data() + static_cast<size_t>(scaledStride_) * y, row);
 
     const int64_t ts = frame_->best_effort_timestamp;
     if (ts == AV_NOPTS_VALUE) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct AVFormatContext;
 struct AVCodecContext;
@@ -68,6 +69,11 @@ private:
     bool flushing_ = false;
     double lastPts_ = -1;
     const std::atomic<bool>* abort_ = nullptr;
+    // swscale's vector code may write past the end of a row (32 bytes for a
+    // 360-pixel-wide picture), so it converts into this padded buffer and the
+    // rows are copied out: the caller's buffer is exactly width*height*4.
+    std::vector<uint8_t> scaled_;
+    int scaledStride_ = 0;
 };
 
 }  // namespace engine

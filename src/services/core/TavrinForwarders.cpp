@@ -6,6 +6,7 @@
 #include "services/core/Tavrin.h"
 #include "services/core/TavrinForwarders.h"
 #include "services/core/VexaLog.h"
+#include "services/crosspromo/VexaCrossPromo.h"
 
 namespace {
 constexpr const char* kTag = "Tavrin";
@@ -21,13 +22,15 @@ void Tavrin::TrackAttributionEvent(const std::string& eventName) {
     NotConnected("TrackAttributionEvent(" + eventName + ")");
 }
 
-void Tavrin::ShowCrossPromo(std::function<void(const AssetModel&)> /*onSuccess*/, std::function<void()> onFailure) {
-    NotConnected("ShowCrossPromo");
-    // Nothing can be promoted yet; the caller still hears back.
-    if (onFailure) onFailure();
+void Tavrin::ShowCrossPromo(std::function<void(const AssetModel&)> onSuccess, std::function<void()> onFailure) {
+    VexaCrossPromo::Show(
+        [onSuccess = std::move(onSuccess)](const AssetRef& asset) {
+            if (asset && onSuccess) onSuccess(*asset);
+        },
+        std::move(onFailure));
 }
 
-void Tavrin::HideCrossPromo() { NotConnected("HideCrossPromo"); }
+void Tavrin::HideCrossPromo() { VexaCrossPromo::Hide(); }
 
 void Tavrin::TryToShowAppRater() { NotConnected("TryToShowAppRater"); }
 

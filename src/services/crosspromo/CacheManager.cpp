@@ -114,3 +114,5 @@ std::string CacheManager::GetCurrentDirectory(std::string_view filePath) {
 }
 
 fs::path CacheManager::ResolveFile(std::string_view filePath) { return Join(filePath); }
+
+bool CacheManager::IsSafeFilePath(std::string_view filePath) { return !Join(filePath).empty(); }

@@ -36,4 +36,8 @@ public:
 
     // Path() + filePath for reading (the player), or empty when refused.
     static std::filesystem::path ResolveFile(std::string_view filePath);
+    // Whether a file_path from the service stays inside the cache; a refusal
+    // is logged. Checked before an asset is kept, so an unsafe one never
+    // gets a record, a download or a delete.
+    static bool IsSafeFilePath(std::string_view filePath);
 };

@@ -24,6 +24,7 @@ void CrossPromoCache::FilterAssets(CrossPromoInfo& info) {
     info.Assets.clear();
     if (!info.CurrentGame) return;
     for (const auto& asset : info.CurrentGame->promote_assets) {
+        if (!asset || !CacheManager::IsSafeFilePath(asset->file_path)) continue;  // logged by the check
         const bool installed = asset->game && MobileCrossPromoWrapper::IsAppInstalled(*asset->game);
         (installed ? info.GamesInstalled : info.Assets).push_back(asset);
     }

@@ -10,7 +10,8 @@
 class CrossPromoCache {
 public:
     // Assets = the reply's assets whose game is not installed, in order; the
-    // others are appended to GamesInstalled (which keeps what it had).
+    // others are appended to GamesInstalled (which keeps what it had). An
+    // asset whose file_path would leave the cache is dropped with a log line.
     static void FilterAssets(CrossPromoInfo& info);
     // Deletes every cached file (and its record) whose key matches none of
     // `assets`' file paths.

@@ -230,4 +230,30 @@ TEST(VideoDecoderTest, DecodesTimestampsFromTheStream) {
     fs::remove_all(pattern);
 }
 
+TEST(VideoDecoderTest, WritesExactlyOnePictureIntoTheCallersBuffer) {
+    std::string pattern = (fs::temp_directory_path() / "lc-decoder-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    // 360 wide is the devserver's size, and one at which the converter's
+    // vector code writes past the end of a tightly packed row.
+    const fs::path clip = fs::path(pattern) / "square.mp4";
+    ASSERT_TRUE(MakeClip(clip, "testsrc=size=360x360:rate=10", "0.3"));
+    VideoDecoder decoder;
+    std::string error;
+    ASSERT_TRUE(decoder.Open(clip.string(), error)) << error;
+    const size_t bytes = 360u * 360u * 4u;
+    constexpr uint8_t kGuard = 0xA5;
+    std::vector<uint8_t> rgba(bytes + 512, kGuard);
+    double pts = 0;
+    int frames = 0;
+    while (decoder.Next(rgba.data(), pts, error) == VideoDecoder::Result::Frame) {
+        ++frames;
+        for (size_t i = bytes; i < rgba.size(); ++i)
+            ASSERT_EQ(rgba[i], kGuard) << "byte " << i - bytes << " past the end";
+    }
+    EXPECT_EQ(frames, 3) << error;
+    // The last row is the picture's bottom row, fully written (opaque).
+    for (size_t x = 0; x < 360; ++x) EXPECT_EQ(rgba[bytes - 360 * 4 + x * 4 + 3], 255) << x;
+    fs::remove_all(pattern);
+}
+
 }  // namespace

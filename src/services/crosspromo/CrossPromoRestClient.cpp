@@ -1,0 +1,184 @@
+#include "services/crosspromo/CrossPromoRestClient.h"
+
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/core/GameObject.h"
+#include "services/core/VexaLog.h"
+#include "services/crosspromo/CacheManager.h"
+#include "services/crosspromo/CrossPromoCache.h"
+#include "services/crosspromo/CrossPromoSettings.h"
+#include "services/crosspromo/SerializerUtils.h"
+#include "services/crosspromo/SettingsStoreUtils.h"
+#include "services/crosspromo/VexaCrossPromo.h"
+
+using engine::HttpResponse;
+namespace Wait = engine::Wait;
+
+namespace {
+// Failures that mean no answer came from the service at all. A base address
+// that is not even http(s) counts as one: it can never be reached.
+bool NoAnswer(const HttpResponse& r) {
+    return r.isNetworkError() || r.kind == engine::HttpErrorKind::InvalidRequest ||
+           r.kind == engine::HttpErrorKind::Cancelled;
+}
+}  // namespace
+
+CrossPromoRestClient* CrossPromoRestClient::CreateHostObject() {
+    engine::GameObject* host = engine::GameObject::Create(HOST_NAME);
+    host->DontDestroyOnLoad();
+    auto* client = host->AddComponent<CrossPromoRestClient>();
+    const CrossPromoSettings& settings = CrossPromoSettings::Current();
+    client->baseUrl = settings.baseUrl;
+    client->token = settings.token;
+    return client;
+}
+
+void CrossPromoRestClient::Awake() { _queueDownload = std::make_unique<RoutineQueue>(*this); }
+
+std::string CrossPromoRestClient::RequestUrl() const {
+    return baseUrl + "/?bundleId=" + engine::Application::identifier() + "&os=" + os +
+           "&filesInCache=" + SerializerUtils::VideosFromCache();
+}
+
+void CrossPromoRestClient::GetGameInfoAndDownload() {
+    VexaCrossPromo::Info().CrossPromoIsReady = false;
+    StartRoutine(StartGetGameInfoAndDownload());
+}
+
+void CrossPromoRestClient::BufferVideosInCache() {
+    if (_queueDownload)
+        _queueDownload->EnqueueAction(DownloadNextFiles(static_cast<int>(VexaCrossPromo::Info().Waterfall.size())));
+}
+
+void CrossPromoRestClient::WaitForFirstFrame(std::function<void()> action) {
+    StartRoutine([](std::function<void()> fn) -> engine::Routine {
+        co_await Wait::NextFrame();
+        fn();
+    }(std::move(action)));
+}
+
+void CrossPromoRestClient::RaiseInitCompleteIfNotReady() {
+    if (!VexaCrossPromo::Info().CrossPromoIsReady)
+        VexaCrossPromo::Callback().InitComplete(VexaCrossPromo::Info().Format);
+}
+
+engine::Routine CrossPromoRestClient::Fetch(std::string url, engine::HttpHeaders headers, double timeout,
+                                            size_t maxBytes, std::shared_ptr<HttpResponse> out) {
+    // The answer lands in shared state: if this routine is stopped first, the
+    // late completion writes into that and nothing else.
+    auto done = std::make_shared<bool>(false);
+    engine::HttpRequest request;
+    request.url = std::move(url);
+    request.headers = std::move(headers);
+    request.timeoutSeconds = timeout;
+    request.maxBodyBytes = maxBytes;
+    engine::Http::Send(std::move(request), [out, done](HttpResponse r) {
+        *out = std::move(r);
+        *done = true;
+    });
+    co_await Wait::Until([done] { return *done; });
+}
+
+engine::Routine CrossPromoRestClient::StartGetGameInfoAndDownload() {
+    _retreiveInfo = true;
+    try {
+        co_await StartGetGameInfo();
+        co_await DownloadFiles();
+    } catch (const std::exception& e) {
+        VexaLog::LogW(CROSS_PROMO_TAG, e.what());
+    }
+    _retreiveInfo = false;
+}
+
+engine::Routine CrossPromoRestClient::StartGetGameInfo() {
+    CrossPromoInfo& info = VexaCrossPromo::Info();
+    auto response = std::make_shared<HttpResponse>();
+    engine::HttpHeaders headers;
+    headers.emplace_back("token", token);
+    co_await Fetch(RequestUrl(), std::move(headers), REQUEST_TIMEOUT, GameModel::kMaxReplyBytes, response);
+
+    if (!response->ok()) {
+        const bool noAnswer = NoAnswer(*response);
+        info.HasInternet = !noAnswer;
+        VexaLog::Log(CROSS_PROMO_TAG, "Failed to retrieve game information for cross promotion " +
+                                          std::to_string(response->status) + " " + response->error);
+        if (response->status != 404) StartRoutine(Retry());
+        co_return;
+    }
+    _retries = 1;
+    info.HasInternet = true;
+    std::string error;
+    info.CurrentGame = GameModel::Parse(response->body, error);
+    if (!info.CurrentGame) {
+        VexaLog::LogE(CROSS_PROMO_TAG, error);
+        co_return;
+    }
+    CrossPromoCache::FilterAssets(info);
+}
+
+engine::Routine CrossPromoRestClient::DownloadFiles() {
+    CrossPromoInfo& info = VexaCrossPromo::Info();
+    if (!info.CurrentGame) {
+        CrossPromoCache::FillAssetsListFromCache(info);
+        RaiseInitCompleteIfNotReady();
+        co_return;
+    }
+    CleanCache();
+    if (!CacheManager::GetAllFilesFromCache().empty()) RaiseInitCompleteIfNotReady();
+
+    const std::vector<AssetRef> assets = info.Assets;
+    const int limit = info.CurrentGame->first_time_videos_in_cache;
+    int handled = 0;
+    for (const AssetRef& asset : assets) {
+        if (handled >= limit) break;
+        ++handled;
+        SettingsStoreUtils::SaveAsset(*asset);
+        if (CacheManager::IsFileExist(asset->file_path)) continue;
+        auto response = std::make_shared<HttpResponse>();
+        co_await Fetch(asset->file_url, engine::HttpHeaders{}, DOWNLOAD_TIMEOUT, MAX_VIDEO_BYTES, response);
+        if (!response->ok()) {
+            VexaLog::LogW(CROSS_PROMO_TAG, "Failed to download file in cache: " + response->error);
+            continue;
+        }
+        if (CacheManager::WriteFile(asset->file_path, response->bytes())) RaiseInitCompleteIfNotReady();
+    }
+    RaiseInitCompleteIfNotReady();
+}
+
+void CrossPromoRestClient::CleanCache() { CrossPromoCache::CleanCache(VexaCrossPromo::Info().Assets); }
+
+engine::Routine CrossPromoRestClient::DownloadNextFiles(int waterfallCount) {
+    CrossPromoInfo& info = VexaCrossPromo::Info();
+    if (!info.CurrentGame) co_return;
+    co_await WaitFinishRetreivingInfo();
+    if (!info.CurrentGame) co_return;  // the cycle just waited for may have found nothing
+
+    const std::vector<AssetRef> assets = info.Assets;
+    const int limit = info.CurrentGame->buffer_videos;
+    int examined = 0;
+    for (size_t i = static_cast<size_t>(std::max(waterfallCount, 0)); i < assets.size() && examined < limit; ++i) {
+        ++examined;
+        const AssetRef& asset = assets[i];
+        if (CacheManager::IsFileExist(asset->file_path)) continue;
+        SettingsStoreUtils::SaveAsset(*asset);
+        auto response = std::make_shared<HttpResponse>();
+        co_await Fetch(asset->file_url, engine::HttpHeaders{}, DOWNLOAD_TIMEOUT, MAX_VIDEO_BYTES, response);
+        // Buffering is best effort: the asset stays without a file and the view skips it.
+        if (response->ok()) CacheManager::WriteFile(asset->file_path, response->bytes());
+    }
+}
+
+engine::Routine CrossPromoRestClient::WaitFinishRetreivingInfo() {
+    co_await Wait::Until([this] { return !_retreiveInfo; });
+}
+
+engine::Routine CrossPromoRestClient::Retry() {
+    if (_retries > 10) co_return;
+    co_await Wait::Seconds(static_cast<float>(std::pow(2.0, _retries) * 0.1));
+    ++_retries;
+    co_await WaitFinishRetreivingInfo();
+    GetGameInfoAndDownload();
+}

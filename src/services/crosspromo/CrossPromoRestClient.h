@@ -1,0 +1,63 @@
+#pragma once
+// Talks to the cross-promotion service: one fetch cycle asks which games to
+// promote and downloads the first videos; every shown video then buffers a
+// few more. Lives on its own host object that outlasts scene changes; all
+// of its work is timed routines on the main thread.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+#include "platform/net/Http.h"
+#include "services/crosspromo/GameModel.h"
+#include "services/crosspromo/RoutineQueue.h"
+
+class CrossPromoRestClient : public engine::Component {
+public:
+    static constexpr const char* HOST_NAME = "RestClientCrossPromotion";
+    static constexpr const char* os = "android";  // what the service expects on every platform
+    static constexpr double REQUEST_TIMEOUT = 10;
+    // Videos are a few megabytes; anything far beyond that is not one.
+    static constexpr double DOWNLOAD_TIMEOUT = 120;
+    static constexpr size_t MAX_VIDEO_BYTES = 64u << 20;
+
+    std::string baseUrl;  // from the settings; its path ends in "/api"
+    std::string token;    // from the settings; sent as the "token" header, never logged
+
+    // Creates the host object with this component, settings filled in.
+    static CrossPromoRestClient* CreateHostObject();
+
+    void Awake() override;
+    std::string TypeName() const override { return "CrossPromoRestClient"; }
+
+    // Starts a fetch cycle: the request, then the first download pass.
+    void GetGameInfoAndDownload();
+    bool IsRetrieveInfo() const { return _retreiveInfo; }
+    // Queues a buffering pass after the videos shown so far.
+    void BufferVideosInCache();
+    // Runs `action` on the next frame.
+    void WaitForFirstFrame(std::function<void()> action);
+
+    // The request address (without the token, which goes in a header).
+    std::string RequestUrl() const;
+    int retries() const { return _retries; }
+
+    engine::Routine StartGetGameInfoAndDownload();
+    engine::Routine StartGetGameInfo();
+    engine::Routine DownloadFiles();
+    void CleanCache();
+    engine::Routine DownloadNextFiles(int waterfallCount);
+    engine::Routine WaitFinishRetreivingInfo();
+    engine::Routine Retry();
+
+private:
+    // Waits for one GET and hands its answer over.
+    engine::Routine Fetch(std::string url, engine::HttpHeaders headers, double timeout, size_t maxBytes,
+                          std::shared_ptr<engine::HttpResponse> out);
+    static void RaiseInitCompleteIfNotReady();
+
+    bool _retreiveInfo = false;
+    int _retries = 1;
+    std::unique_ptr<RoutineQueue> _queueDownload;
+};
