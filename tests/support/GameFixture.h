@@ -149,6 +149,12 @@ protected:
     void SetUp() override { harness = std::make_unique<GameHarness>(MakeOptions()); }
     void TearDown() override { harness.reset(); }
     GameHarness& H() { return *harness; }
+    // A new harness in place of the current one (which is gone first: only
+    // one runtime and store may be live at a time).
+    void Recreate(GameHarness::Options options) {
+        harness.reset();
+        harness = std::make_unique<GameHarness>(std::move(options));
+    }
     std::unique_ptr<GameHarness> harness;
 };
 
