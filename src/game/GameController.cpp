@@ -10,6 +10,11 @@
 #include "services/core/VexaGameConfig.h"
 #include "services/core/VexaLog.h"
 
+#if __has_include("screens/WinScene.h")
+#include "screens/WinScene.h"
+#define LC_HAS_WIN_SCENE 1
+#endif
+
 using engine::SettingsStore;
 
 GameState GameController::gameState = GameState::NONE;
@@ -60,7 +65,12 @@ void GameController::SetState(GameState state) {
                 auto next = [self] {
                     if (self) self->NextLevelWithAds();
                 };
-                // The win screen takes over here once it exists.
+#ifdef LC_HAS_WIN_SCENE
+                if (self->winScene) {
+                    self->winScene->Show(next);
+                    return;
+                }
+#endif
                 next();
             };
             if (gameScene) {

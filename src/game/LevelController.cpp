@@ -40,7 +40,8 @@ bool LevelController::RefreshLevelList(int64_t difficulty) {
     }
     auto names = JsonUtils::DeserializeObject<std::vector<std::string>>(*text);
     if (!names) {
-        VexaLog::LogE("LevelController", "Level list for variant " + std::to_string(difficulty) + " is not a JSON list of names");
+        VexaLog::LogE("LevelController",
+                      "Level list for variant " + std::to_string(difficulty) + " is not a JSON list of names");
         return false;
     }
     currentLevelsData = std::move(*names);
@@ -56,8 +57,8 @@ void LevelController::LoadLevel(int levelId) {
     const int count = static_cast<int>(currentLevelsData.size());
     if (count > 0 && count < WRAP_LENGTH && levelId >= count && !warnedShortList_) {
         warnedShortList_ = true;
-        VexaLog::LogW("LevelController", "Level list has " + std::to_string(count) +
-                                             " names, fewer than 55; wrapping by its own length");
+        VexaLog::LogW("LevelController",
+                      "Level list has " + std::to_string(count) + " names, fewer than 55; wrapping by its own length");
     }
     const int index = WrapIndex(levelId < 0 ? 0 : levelId, count);
     const std::string path = kPrefabPrefix + (index >= 0 ? currentLevelsData[static_cast<size_t>(index)] : "");

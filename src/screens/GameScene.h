@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/math/Math.h"
+#include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
 
 namespace engine {
@@ -27,6 +29,8 @@ class BonusProgress;
 class GameScene : public engine::Component {
 public:
     static inline engine::Ref<GameScene> SharedInstance;
+    // Grow and shrink time of the banner, the result icons and the progress bar.
+    static constexpr float ICON_ANIM_TIME = 0.5f;
 
     engine::Ref<engine::Slider> playerProgress;
     engine::Ref<engine::Text> txtCurrentLevel, txtNextLevel, txtLevelDesign2;
@@ -54,7 +58,8 @@ public:
     engine::RoutineHandle perfectRoutine1, perfectRoutine2;
     engine::TweenHandle hideLevelQuestionTween;
 
-    // Opens the shop; a no-op until a shop exists in the scene.
+    // Opens the shop. The shop module sets it when it is in the scene; until
+    // then the shop button only logs.
     static inline std::function<void()> OpenShopHook;
 
     void Awake() override;
@@ -103,4 +108,16 @@ public:
     // Button handlers.
     void HandleOnButton_HintClick();
     void HandleOnButton_SkipClick();
+
+    // "{0}%" of a stage progress: truncated toward zero, clamped to 0..100.
+    static int StagePercent(float progress);
+
+private:
+    void ShowResultIcon(const engine::Ref<engine::GameObject>& icon, engine::Ease growEase, float displayTime,
+                        std::function<void()> finishCallback);
+    void FlyScoreText(const engine::Ref<engine::Text>& counter, int added, bool multiply, float jitter,
+                      std::function<void()> landed);
+
+    float progressScaleX_ = 1;
+    engine::Connection resetConn_, shopConn_, hintConn_, skipConn_;
 };

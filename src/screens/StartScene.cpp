@@ -8,12 +8,14 @@
 void StartScene::Awake() {
     SharedInstance = this;
     engine::Ref<StartScene> self(this);
-    if (btnReset) resetConn_ = btnReset->onClick.Connect([self] {
-        if (self) self->HandleOn_ButtonResetClicked();
-    });
-    if (btnStart) startConn_ = btnStart->onClick.Connect([self] {
-        if (self) self->HandleOn_ButtonStartGameClicked();
-    });
+    if (btnReset)
+        resetConn_ = btnReset->onClick.Connect([self] {
+            if (self) self->HandleOn_ButtonResetClicked();
+        });
+    if (btnStart)
+        startConn_ = btnStart->onClick.Connect([self] {
+            if (self) self->HandleOn_ButtonStartGameClicked();
+        });
 }
 
 void StartScene::Show() {

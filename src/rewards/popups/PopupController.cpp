@@ -9,15 +9,18 @@ void PopupController::Awake() {
     SharedInstance = this;
     _popupAnim = GetComponent<PopupAnimation>();
     engine::Ref<PopupController> self(this);
-    if (btnYes) yesConn_ = btnYes->onClick.Connect([self] {
-        if (self) self->HandleOnButton_YesClicked();
-    });
-    if (btnNo) noConn_ = btnNo->onClick.Connect([self] {
-        if (self) self->HandleOnButton_NoClicked();
-    });
-    if (btnClose) closeConn_ = btnClose->onClick.Connect([self] {
-        if (self) self->HandleOnButton_CloseClicked();
-    });
+    if (btnYes)
+        yesConn_ = btnYes->onClick.Connect([self] {
+            if (self) self->HandleOnButton_YesClicked();
+        });
+    if (btnNo)
+        noConn_ = btnNo->onClick.Connect([self] {
+            if (self) self->HandleOnButton_NoClicked();
+        });
+    if (btnClose)
+        closeConn_ = btnClose->onClick.Connect([self] {
+            if (self) self->HandleOnButton_CloseClicked();
+        });
 }
 
 void PopupController::Show(const std::string& title, const std::string& content, bool isShowOk, bool isShowCancle,

@@ -24,8 +24,8 @@ public:
     engine::Ref<engine::Button> btnYes, btnNo, btnClose;
 
     void Awake() override;
-    void Show(const std::string& title, const std::string& content, bool isShowOk, bool isShowCancle,
-              bool isPlayAnim, bool isAllowClose, std::function<void(bool)> callback);
+    void Show(const std::string& title, const std::string& content, bool isShowOk, bool isShowCancle, bool isPlayAnim,
+              bool isAllowClose, std::function<void(bool)> callback);
     void HidePopup(bool isChooseOk);
     void HandleOnButton_YesClicked() { HidePopup(true); }
     void HandleOnButton_NoClicked() { HidePopup(false); }

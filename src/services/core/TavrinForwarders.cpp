@@ -1,12 +1,15 @@
 // The facade's rows that belong to analytics, attribution, cross-promotion
-// and the rating prompt, and the ads' analytics reports. They only log until
-// those services are connected here; nothing else needs to change then.
+// and the rating prompt, and the ads' analytics reports. The cross-promotion
+// rows only log until that service is connected here.
 #include <string>
 
+#include "services/analytics/AttributionWrapper.h"
+#include "services/analytics/VexaAnalytics.h"
 #include "services/core/Tavrin.h"
 #include "services/core/TavrinForwarders.h"
 #include "services/core/VexaLog.h"
 #include "services/crosspromo/VexaCrossPromo.h"
+#include "services/rating/VexaAppRater.h"
 
 namespace {
 constexpr const char* kTag = "Tavrin";
@@ -14,12 +17,12 @@ constexpr const char* kTag = "Tavrin";
 void NotConnected(const std::string& what) { VexaLog::Log(kTag, what + " (not connected yet)"); }
 }  // namespace
 
-void Tavrin::OnGameStarted(int level) { NotConnected("OnGameStarted(" + std::to_string(level) + ")"); }
+void Tavrin::OnGameStarted(int level) { VexaAnalytics::OnGameStarted(level); }
 
-void Tavrin::TrackCustomEvent(const std::string& eventName) { NotConnected("TrackCustomEvent(" + eventName + ")"); }
+void Tavrin::TrackCustomEvent(const std::string& eventName) { VexaAnalytics::TrackCustomEvent(eventName); }
 
 void Tavrin::TrackAttributionEvent(const std::string& eventName) {
-    NotConnected("TrackAttributionEvent(" + eventName + ")");
+    AttributionWrapper::TrackAttributionEvent(eventName);
 }
 
 void Tavrin::ShowCrossPromo(std::function<void(const AssetModel&)> onSuccess, std::function<void()> onFailure) {
@@ -32,16 +35,15 @@ void Tavrin::ShowCrossPromo(std::function<void(const AssetModel&)> onSuccess, st
 
 void Tavrin::HideCrossPromo() { VexaCrossPromo::Hide(); }
 
-void Tavrin::TryToShowAppRater() { NotConnected("TryToShowAppRater"); }
+void Tavrin::TryToShowAppRater() { VexaAppRater::TryToShow(); }
 
 namespace VexaAnalyticsForward {
 void OnGameFinished(int level, bool levelComplete, float score) {
-    NotConnected("OnGameFinished(" + std::to_string(level) + ", " + (levelComplete ? "True" : "False") + ", " +
-                 std::to_string(score) + ")");
+    VexaAnalytics::OnGameFinished(level, levelComplete, score);
 }
-void OnBNClicked() { NotConnected("OnBNClicked"); }
-void OnFSClicked() { NotConnected("OnFSClicked"); }
-void OnRVClicked() { NotConnected("OnRVClicked"); }
-void OnFsShown() { NotConnected("OnFsShown"); }
-void OnRvShown() { NotConnected("OnRvShown"); }
+void OnBNClicked() { VexaAnalytics::OnBNClicked(); }
+void OnFSClicked() { VexaAnalytics::OnFSClicked(); }
+void OnRVClicked() { VexaAnalytics::OnRVClicked(); }
+void OnFsShown() { VexaAnalytics::OnFsShown(); }
+void OnRvShown() { VexaAnalytics::OnRvShown(); }
 }  // namespace VexaAnalyticsForward

@@ -1,7 +1,8 @@
 #pragma once
 // The services root: the one scene component the publisher services hang
-// their timed work on. It loads the settings asset at creation. (The
-// start-up sequence of the SDKs is added on top of this.)
+// their timed work on. It loads the settings asset at creation and, on its
+// first frame, starts the SDKs in a fixed order and runs the start-up gate
+// that tells the game controller when it may start.
 #include <functional>
 #include <string>
 
@@ -16,6 +17,9 @@ class VexaAppRaterCustomUI;
 
 class VexaBehaviour : public engine::Component {
 public:
+    static constexpr float START_GATE_MIN_SECONDS = 2.0f;
+    static constexpr float START_GATE_MAX_SECONDS = 5.0f;
+
     DevelopmentMode DevMode = DevelopmentMode::Production;
     std::string analyticsSdkTemplate;  // template path
     engine::Ref<VexaAppRaterCustomUI> appRaterUI;
@@ -27,10 +31,17 @@ public:
     static VexaBehaviour* SharedInstance();
 
     void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
     std::string TypeName() const override { return "VexaBehaviour"; }
 
-    // Application()/assetsPath()/"VexaSettings.json".
+    // The "VexaSettings" asset of the packaged resources.
     static VexaGameConfig GetGameConfig();
+
+    void SetConsent(bool isConsented);
+    void UpdateConsent(bool isConsented);
+    // The application went to the background (true) or came back (false).
+    void OnApplicationPause(bool pauseStatus);
 
     // Timed work on the services root; empty handles when it cannot run.
     static engine::RoutineHandle InvokeRoutine(engine::Routine routine);
@@ -47,5 +58,15 @@ public:
                                                   float maxWaitTime);
 
 private:
+    void InitGdpr();
+    void InitAnalyticsSdk();
+    void InitSocialSdk();
+    void InitVexaAnalytics(bool consent);
+    void InitVexaAds(bool consent);
+    void InitCrossPromo();
+    void InitAppRater();
+    void InitABTest();
+    void FinishStartGate();
+
     static engine::Ref<VexaBehaviour> _instance;
 };

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/app/Application.h"
+
 namespace {
 
 constexpr const char* kTag = "VexaGameConfig";
@@ -52,6 +54,14 @@ void ReadLogLevel(const json& j, const char* key, VexaLogLevel& out, const std::
     Bad(source, key, "ERROR, WARNING or DEBUG (or 0 to 2)");
 }
 
+void ReadPageUrl(const json& j, const char* key, std::string& out, const std::string& source) {
+    std::string url;
+    ReadString(j, key, url, source);
+    if (url.empty()) return;
+    if (!engine::Application::IsSafeUrl(url)) return Bad(source, key, "an http or https address");
+    out = url;
+}
+
 }  // namespace
 
 VexaGameConfig VexaGameConfig::FromJson(const json& j, const std::string& source) {
@@ -84,6 +94,8 @@ VexaGameConfig VexaGameConfig::FromJson(const json& j, const std::string& source
     ReadString(j, "AnalyticsAndroidSecretKey", config.AnalyticsAndroidSecretKey, source);
     ReadBool(j, "EnableCrossPromo", config.EnableCrossPromo, source);
     ReadLogLevel(j, "VexaLogLevelInEditor", config.VexaLogLevelInEditor, source);
+    ReadPageUrl(j, "PhotoPageURL", PhotoPageURL, source);
+    ReadPageUrl(j, "SocialPageURL", SocialPageURL, source);
     return config;
 }
 

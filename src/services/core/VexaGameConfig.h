@@ -35,8 +35,11 @@ public:
     static constexpr int ShopUnlockItemPrice = 300;
     static constexpr int RewardedVideoRewardsAmount = 2000;
     static constexpr int RewardsPerLevel = 200;
-    static constexpr const char* PhotoPageURL = "https://photos.tavrin.example/littlechores";
-    static constexpr const char* SocialPageURL = "https://social.tavrin.example/littlechores";
+    // The publisher's pages, opened from the pause popup. Process-wide: the
+    // asset's "PhotoPageURL" and "SocialPageURL" replace them when it is read
+    // (http and https addresses only).
+    static inline std::string PhotoPageURL = "https://www.picturegram.app/tavringames";
+    static inline std::string SocialPageURL = "https://www.friendbook.social/tavringames";
 
     static constexpr const char* AssetName = "VexaSettings";
 
