@@ -13,8 +13,6 @@
 
 namespace {
 constexpr const char* kTag = "Tavrin";
-
-void NotConnected(const std::string& what) { VexaLog::Log(kTag, what + " (not connected yet)"); }
 }  // namespace
 
 void Tavrin::OnGameStarted(int level) { VexaAnalytics::OnGameStarted(level); }
