@@ -1,6 +1,5 @@
 // The facade's rows that belong to analytics, attribution, cross-promotion
-// and the rating prompt, and the ads' analytics reports. The cross-promotion
-// rows only log until that service is connected here.
+// and the rating prompt, and the ads' analytics reports.
 #include <string>
 
 #include "services/analytics/AttributionWrapper.h"
@@ -10,10 +9,6 @@
 #include "services/core/VexaLog.h"
 #include "services/crosspromo/VexaCrossPromo.h"
 #include "services/rating/VexaAppRater.h"
-
-namespace {
-constexpr const char* kTag = "Tavrin";
-}  // namespace
 
 void Tavrin::OnGameStarted(int level) { VexaAnalytics::OnGameStarted(level); }
 
