@@ -140,12 +140,6 @@ void GameWindow::HandleEvent(const SDL_Event& e) {
         default:
             break;
     }
-    // Typed text goes to a focused UI input field.
-    UiSystem* ui = UiSystem::Find();
-    if (!ui || !ui->wantsTextInput()) return;
-    if (e.type == SDL_TEXTINPUT) ui->InsertText(e.text.text);
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) ui->Backspace();
-    if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) ui->Submit();
 }
 
 bool GameWindow::PumpEvents() {

@@ -5,8 +5,8 @@
 // Screen's size in step with the drawable. Every SDL event goes into the
 // current runtime's input queue (mouse points scaled to drawable pixels) and
 // then out through `events`; the window itself only handles closing, Esc,
-// F11, resizes and text for a focused input field. SDL_VIDEODRIVER=offscreen
-// gives a real context with no display (EGL on Mesa).
+// F11, resizes, and SDL's text input while a UI field has focus.
+// SDL_VIDEODRIVER=offscreen gives a real context with no display (EGL on Mesa).
 #include <SDL2/SDL.h>
 
 #include <string>

@@ -15,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTestDriver.h"
@@ -135,6 +136,33 @@ TEST_F(UiFirst, ClickByPathFollowsInteractableFlagsAndGroups) {
     EXPECT_EQ(clicks, 1);
     input.Tap(at);
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiFirst, TypedTextFromTheQueueGoesToTheFocusedField) {
+    GameObject* canvas = ui::CreateCanvas("Canvas");
+    Image* box = ui::CreateImage(canvas->transform(), "Price", {0.5f, 0.5f}, {0, 0}, {400, 120}, Color::White());
+    auto* field = box->gameObject().AddComponent<InputField>();
+    field->contentType = ContentType::IntegerNumber;
+    std::string ended;
+    Connection c = field->onEndEdit.Connect([&](const std::string& text) { ended = text; });
+    runtime.RunFrames(1);
+    InputQueue& queue = InputQueue::Current();
+
+    queue.Text("7");  // nothing has focus: dropped
+    runtime.Tick();
+    EXPECT_EQ(field->text, "");
+
+    input.Tap(*UiTestDriver::ScreenPoint("Canvas/Price"));
+    ASSERT_TRUE(field->isFocused());
+    queue.Text("1a2");  // the letter is not a digit
+    runtime.Tick();
+    input.PressKey(KeyCode::Backspace);
+    queue.Text("5");
+    runtime.Tick();
+    EXPECT_EQ(field->text, "15");
+    input.PressKey(KeyCode::Return);
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(ended, "15");
 }
 
 TEST_F(UiFirst, PressesPickTheColliderUnderThemThroughTheMainCamera) {
