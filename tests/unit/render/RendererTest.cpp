@@ -10,6 +10,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/RenderTweens.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
 
@@ -133,6 +134,26 @@ TEST_F(Frames, TransparentMeshesDrawAfterOpaqueOnesFarthestFirst) {
     EXPECT_EQ(draws[2].second.r, 0.3f);
     EXPECT_EQ(draws[3].second.r, 0.1f);
     EXPECT_EQ(draws[3].first, DrawState::Transparent);
+}
+
+TEST_F(Frames, ColourTweensReachTheirTargetAndDieWithTheirComponent) {
+    GameObject* a = CreatePrimitive(PrimitiveType::Cube, "A", nullptr, Color::White());
+    GameObject* b = CreatePrimitive(PrimitiveType::Cube, "B", nullptr, Color::White());
+    auto* ra = a->GetComponent<MeshRenderer>();
+    RenderTweens::BackgroundColor(*camera, {1, 0, 0, 1}, 0.5f);
+    RenderTweens::Fade(*ra, 0, 0.5f);
+    const TweenHandle doomed = RenderTweens::Color(*b->GetComponent<MeshRenderer>(), {0, 0, 0, 1}, 1.0f);
+    runtime.RunFor(0.25f);
+    EXPECT_TRUE(ra->activeMaterial().transparent) << "blends while fading";
+    GameObject::Destroy(b);
+    runtime.RunFor(0.5f);
+    EXPECT_EQ(camera->backgroundColor, Color(1, 0, 0, 1));
+    EXPECT_EQ(ra->activeMaterial().color.a, 0);
+    EXPECT_FALSE(doomed.IsActive());
+    // Fading back in makes it opaque again.
+    RenderTweens::Fade(*ra, 1, 0.2f);
+    runtime.RunFor(0.5f);
+    EXPECT_FALSE(ra->activeMaterial().transparent);
 }
 
 TEST(LineRendererQueries, LengthPointAndDirectionAlongTheRibbon) {
