@@ -54,6 +54,10 @@ public:
 
     void SetFullscreen(bool fullscreen);
     bool fullscreen() const { return fullscreen_; }
+    // Whether presenting waits for the display, and the display's refresh
+    // rate in Hz (0 when unknown).
+    bool vsyncOn() const { return vsync_; }
+    int refreshRate() const;
     int drawableWidth() const { return drawableW_; }
     int drawableHeight() const { return drawableH_; }
     SDL_Window* sdlWindow() const { return window_; }
@@ -70,6 +74,7 @@ private:
     RenderBackend* installed_ = nullptr;
     bool quit_ = false;
     bool fullscreen_ = false;
+    bool vsync_ = false;
     bool textInputOn_ = false;
     int drawableW_ = 0, drawableH_ = 0;
 };
