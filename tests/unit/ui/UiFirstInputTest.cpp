@@ -30,6 +30,13 @@ public:
     void OnPointerDown() override { ++presses; }
 };
 
+// A bot's click from inside the running loop.
+class Clicker : public Component {
+public:
+    std::string path;
+    void Start() override { StartRoutine(UiTestDriver::ClickRoutine(path)); }
+};
+
 struct UiFirst : ::testing::Test {
     Runtime runtime;
     InputDriver input{runtime};
@@ -136,6 +143,15 @@ TEST_F(UiFirst, ClickByPathFollowsInteractableFlagsAndGroups) {
     EXPECT_EQ(clicks, 1);
     input.Tap(at);
     EXPECT_EQ(clicks, 2);
+
+    // The queued forms, for tests and for bots inside the loop.
+    EXPECT_TRUE(UiTestDriver::ClickThroughInput("Canvas/Panel/BtnOk"));
+    GameObject::Create("Bot")->AddComponent<Clicker>()->path = "Canvas/Panel/BtnOk";
+    runtime.RunFrames(4);
+    EXPECT_EQ(clicks, 4);
+    ui::CreateImage(canvas->transform(), "Popup", {0.5f, 0.5f}, {0, 0}, {1080, 1920}, Color::White());
+    EXPECT_FALSE(UiTestDriver::ClickThroughInput("Canvas/Panel/BtnOk")) << "the popup above takes the press";
+    EXPECT_EQ(clicks, 4);
 }
 
 TEST_F(UiFirst, TypedTextFromTheQueueGoesToTheFocusedField) {
