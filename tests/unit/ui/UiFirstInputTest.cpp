@@ -154,6 +154,28 @@ TEST_F(UiFirst, ClickByPathFollowsInteractableFlagsAndGroups) {
     EXPECT_EQ(clicks, 4);
 }
 
+TEST_F(UiFirst, AWorldSpaceCanvasIsHitWhereTheCameraShowsIt) {
+    GameObject* canvas = ui::CreateCanvas("Sign");
+    canvas->GetComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    canvas->GetComponent<RectTransform>()->sizeDelta = {400, 200};
+    canvas->transform().SetPosition({3, 1, 5});
+    canvas->transform().SetEulerAngles({0, 30, 0});     // turned away a little
+    canvas->transform().SetLocalScale(Vector3(0.01f));  // 4 by 2 world units
+    Button* button = ui::CreateButton(canvas->transform(), "BtnGo", "GO", {0, 0}, {100, 100}, {200, 200},
+                                      Color::White());  // the left half
+    int clicks = 0;
+    Connection c = button->onClick.Connect([&] { ++clicks; });
+    runtime.RunFrames(1);
+
+    const Matrix4& m = canvas->transform().localToWorldMatrix();
+    auto screenAt = [&](float x, float y) { return ScreenOf(Vector3(m * Vector4(x, y, 0, 1))); };
+    input.Tap(screenAt(-100, 0));  // the button's centre, in canvas units from the canvas centre
+    EXPECT_EQ(clicks, 1);
+    input.Tap(screenAt(100, 0));     // the right half: the canvas, no button
+    input.Tap(screenAt(-100, 150));  // above the sign
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiFirst, TypedTextFromTheQueueGoesToTheFocusedField) {
     GameObject* canvas = ui::CreateCanvas("Canvas");
     Image* box = ui::CreateImage(canvas->transform(), "Price", {0.5f, 0.5f}, {0, 0}, {400, 120}, Color::White());
