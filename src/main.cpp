@@ -51,7 +51,8 @@ bool StartGame(const CommandLineOptions& o) {
                      o.scenePath().c_str());
         return false;
     }
-    if (o.autoplay) bot::StartAutoplay(*o.autoplay, o.seed.value_or(0));
+    // Without --seed the bots vary from run to run, as the engine's numbers do.
+    if (o.autoplay) bot::StartAutoplay(*o.autoplay, o.seed ? *o.seed : uint32_t(engine::Random::Generator()()));
     return true;
 }
 

@@ -19,7 +19,11 @@ int AppLoop::Run(Runtime& runtime, GameWindow& window) {
         runtime.Tick();
         window.Present();
         const int fps = Application::targetFrameRate();
-        if (fps > 0) {
+        // A display that refreshes no faster than the target already paces
+        // the frames through vsync; sleeping as well would halve the rate.
+        const int hz = window.refreshRate();
+        const bool paced = window.vsyncOn() && hz > 0 && hz <= fps + 1;
+        if (fps > 0 && !paced) {
             next += std::chrono::microseconds(1'000'000 / fps);
             const auto now = clock::now();
             if (next > now)

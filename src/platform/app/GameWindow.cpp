@@ -71,7 +71,8 @@ bool GameWindow::OpenWith(const WindowOptions& options) {
         Close();
         return false;
     }
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync_) SDL_GL_SetSwapInterval(0);
     fullscreen_ = options.fullscreen;
     auto backend = GlBackend::Create(kGles);
     if (!backend) {
@@ -90,6 +91,12 @@ bool GameWindow::OpenWith(const WindowOptions& options) {
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     quit_ = false;
     return true;
+}
+
+int GameWindow::refreshRate() const {
+    SDL_DisplayMode mode;
+    if (!window_ || SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 void GameWindow::Close() {
@@ -140,12 +147,6 @@ void GameWindow::HandleEvent(const SDL_Event& e) {
         default:
             break;
     }
-    // Typed text goes to a focused UI input field.
-    UiSystem* ui = UiSystem::Find();
-    if (!ui || !ui->wantsTextInput()) return;
-    if (e.type == SDL_TEXTINPUT) ui->InsertText(e.text.text);
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) ui->Backspace();
-    if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) ui->Submit();
 }
 
 bool GameWindow::PumpEvents() {

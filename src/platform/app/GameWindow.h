@@ -5,8 +5,8 @@
 // Screen's size in step with the drawable. Every SDL event goes into the
 // current runtime's input queue (mouse points scaled to drawable pixels) and
 // then out through `events`; the window itself only handles closing, Esc,
-// F11, resizes and text for a focused input field. SDL_VIDEODRIVER=offscreen
-// gives a real context with no display (EGL on Mesa).
+// F11, resizes, and SDL's text input while a UI field has focus.
+// SDL_VIDEODRIVER=offscreen gives a real context with no display (EGL on Mesa).
 #include <SDL2/SDL.h>
 
 #include <string>
@@ -54,6 +54,10 @@ public:
 
     void SetFullscreen(bool fullscreen);
     bool fullscreen() const { return fullscreen_; }
+    // Whether presenting waits for the display, and the display's refresh
+    // rate in Hz (0 when unknown).
+    bool vsyncOn() const { return vsync_; }
+    int refreshRate() const;
     int drawableWidth() const { return drawableW_; }
     int drawableHeight() const { return drawableH_; }
     SDL_Window* sdlWindow() const { return window_; }
@@ -70,6 +74,7 @@ private:
     RenderBackend* installed_ = nullptr;
     bool quit_ = false;
     bool fullscreen_ = false;
+    bool vsync_ = false;
     bool textInputOn_ = false;
     int drawableW_ = 0, drawableH_ = 0;
 };

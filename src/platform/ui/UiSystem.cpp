@@ -226,6 +226,16 @@ void UiSystem::OnPointerUp(const PointerEventData& e) {
     target->OnRelease(e, over && target->IsInteractable());
 }
 
+void UiSystem::PrepareFrame() {
+    const InputManager* input = InputManager::Find();
+    if (input && focusedField()) {
+        if (!input->inputString().empty()) InsertText(input->inputString());
+        if (input->GetKeyDown(KeyCode::Backspace)) Backspace();
+        if (input->GetKeyDown(KeyCode::Return)) Submit();
+    }
+    Refresh();
+}
+
 InputField* UiSystem::focusedField() const { return focused_.get(); }
 
 void UiSystem::Focus(InputField* field) {

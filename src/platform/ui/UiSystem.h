@@ -46,7 +46,9 @@ public:
     void OnPointerMove(const PointerEventData& e) override;
     void OnPointerUp(const PointerEventData& e) override;
 
-    // Text entry for the focused input field.
+    // Text entry for the focused input field. Each frame the UI applies what
+    // the input queue brought (typed text, Backspace, Return), whichever
+    // source fed it: the window, a test or a bot.
     InputField* focusedField() const;
     void Focus(InputField* field);
     bool wantsTextInput() const { return focusedField() != nullptr; }
@@ -54,8 +56,8 @@ public:
     void Backspace();
     void Submit();
 
-    // UiDrawer
-    void PrepareFrame() override { Refresh(); }
+    // UiDrawer: typed text of this frame goes to the focused field, then layout.
+    void PrepareFrame() override;
     void DrawWorld(RenderContext& ctx) override;
     void DrawOverlay(FrameList& frame, int screenWidth, int screenHeight) override;
 

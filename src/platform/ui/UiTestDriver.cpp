@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputDriver.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
 
@@ -50,6 +51,29 @@ bool UiTestDriver::Click(std::string_view path) {
     if (button) c = button->onClick.Connect([&clicked] { clicked = true; });
     Tap(*point);
     return clicked;
+}
+
+bool UiTestDriver::ClickThroughInput(std::string_view path, Runtime& runtime) {
+    const auto point = ScreenPoint(path);
+    if (!point) {
+        Log::Error("UiTestDriver: no UI element at " + std::string(path));
+        return false;
+    }
+    Button* button = FindButton(path);
+    bool clicked = false;
+    Connection c;
+    if (button) c = button->onClick.Connect([&clicked] { clicked = true; });
+    InputDriver(runtime).Tap(*point, kPointerId);
+    return clicked;
+}
+
+Routine UiTestDriver::ClickRoutine(std::string path) {
+    const auto point = ScreenPoint(path);
+    if (!point) {
+        Log::Error("UiTestDriver: no UI element at " + path);
+        co_return;
+    }
+    co_await InputDriver::TapRoutine(*point, kPointerId);
 }
 
 bool UiTestDriver::Tap(Vector2 screen) {

@@ -15,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTestDriver.h"
@@ -27,6 +28,13 @@ class PressCounter : public Component {
 public:
     int presses = 0;
     void OnPointerDown() override { ++presses; }
+};
+
+// A bot's click from inside the running loop.
+class Clicker : public Component {
+public:
+    std::string path;
+    void Start() override { StartRoutine(UiTestDriver::ClickRoutine(path)); }
 };
 
 struct UiFirst : ::testing::Test {
@@ -135,6 +143,64 @@ TEST_F(UiFirst, ClickByPathFollowsInteractableFlagsAndGroups) {
     EXPECT_EQ(clicks, 1);
     input.Tap(at);
     EXPECT_EQ(clicks, 2);
+
+    // The queued forms, for tests and for bots inside the loop.
+    EXPECT_TRUE(UiTestDriver::ClickThroughInput("Canvas/Panel/BtnOk"));
+    GameObject::Create("Bot")->AddComponent<Clicker>()->path = "Canvas/Panel/BtnOk";
+    runtime.RunFrames(4);
+    EXPECT_EQ(clicks, 4);
+    ui::CreateImage(canvas->transform(), "Popup", {0.5f, 0.5f}, {0, 0}, {1080, 1920}, Color::White());
+    EXPECT_FALSE(UiTestDriver::ClickThroughInput("Canvas/Panel/BtnOk")) << "the popup above takes the press";
+    EXPECT_EQ(clicks, 4);
+}
+
+TEST_F(UiFirst, AWorldSpaceCanvasIsHitWhereTheCameraShowsIt) {
+    GameObject* canvas = ui::CreateCanvas("Sign");
+    canvas->GetComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    canvas->GetComponent<RectTransform>()->sizeDelta = {400, 200};
+    canvas->transform().SetPosition({3, 1, 5});
+    canvas->transform().SetEulerAngles({0, 30, 0});     // turned away a little
+    canvas->transform().SetLocalScale(Vector3(0.01f));  // 4 by 2 world units
+    Button* button = ui::CreateButton(canvas->transform(), "BtnGo", "GO", {0, 0}, {100, 100}, {200, 200},
+                                      Color::White());  // the left half
+    int clicks = 0;
+    Connection c = button->onClick.Connect([&] { ++clicks; });
+    runtime.RunFrames(1);
+
+    const Matrix4& m = canvas->transform().localToWorldMatrix();
+    auto screenAt = [&](float x, float y) { return ScreenOf(Vector3(m * Vector4(x, y, 0, 1))); };
+    input.Tap(screenAt(-100, 0));  // the button's centre, in canvas units from the canvas centre
+    EXPECT_EQ(clicks, 1);
+    input.Tap(screenAt(100, 0));     // the right half: the canvas, no button
+    input.Tap(screenAt(-100, 150));  // above the sign
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiFirst, TypedTextFromTheQueueGoesToTheFocusedField) {
+    GameObject* canvas = ui::CreateCanvas("Canvas");
+    Image* box = ui::CreateImage(canvas->transform(), "Price", {0.5f, 0.5f}, {0, 0}, {400, 120}, Color::White());
+    auto* field = box->gameObject().AddComponent<InputField>();
+    field->contentType = ContentType::IntegerNumber;
+    std::string ended;
+    Connection c = field->onEndEdit.Connect([&](const std::string& text) { ended = text; });
+    runtime.RunFrames(1);
+    InputQueue& queue = InputQueue::Current();
+
+    queue.Text("7");  // nothing has focus: dropped
+    runtime.Tick();
+    EXPECT_EQ(field->text, "");
+
+    input.Tap(*UiTestDriver::ScreenPoint("Canvas/Price"));
+    ASSERT_TRUE(field->isFocused());
+    queue.Text("1a2");  // the letter is not a digit
+    runtime.Tick();
+    input.PressKey(KeyCode::Backspace);
+    queue.Text("5");
+    runtime.Tick();
+    EXPECT_EQ(field->text, "15");
+    input.PressKey(KeyCode::Return);
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(ended, "15");
 }
 
 TEST_F(UiFirst, PressesPickTheColliderUnderThemThroughTheMainCamera) {
