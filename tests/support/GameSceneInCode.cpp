@@ -327,7 +327,7 @@ GameObject* BuildGameSceneInCode() {
     rater->neutralButton = Btn(ratePanel, "NeutralButton", {0.5f, 0}, {0, 260}, {560, 130}, "");
     rater->negativeButton = Btn(ratePanel, "NegativeButton", {0.5f, 0}, {0, 110}, {560, 120}, "");
     vexa->appRaterUI = rater;
-    GameObject* loading = Canvas(services, "LoadingCanvas", 100);
+    GameObject* loading = Canvas(services, "LoadingCanvas", 100, false);
     Picture(Stretch(loading, "Background"), true);
     vexa->startGameLoadingCanvas = loading;
 
