@@ -161,7 +161,7 @@ GameScene* BuildHud(GameObject* root) {
 
     GameObject* bottom = Node(canvas, "BottomBar");
     bottom->AddComponent<engine::RectTransform>()->SetStretch();
-    hud->btnResetLevel = Btn(bottom, "BtnResetLevel", {0, 0}, {130, 300}, {150, 150}, nullptr, false);
+    hud->btnResetLevel = Btn(bottom, "BtnResetLevel", {0, 0}, {170, 300}, {260, 130}, "RESET", false);
     hud->btnHint = Btn(bottom, "BtnHint", {0.5f, 0}, {0, 300}, {260, 130}, "HINT", false);
     hud->btnSkip = Btn(bottom, "BtnSkip", {1, 0}, {-190, 300}, {300, 130}, "SKIP");
 
