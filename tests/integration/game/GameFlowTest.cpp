@@ -160,6 +160,7 @@ TEST_F(GameFlow, SkipWithoutVideoShowsTheNoticeAndChangesNothing) {
     ASSERT_TRUE(H().Click("Game/NoAdsPanel/Container/Panel/BtnClose"));
     H().runtime().RunFor(0.5f);
     EXPECT_FALSE(H().IsActive("Game/NoAdsPanel/Container"));
+    EXPECT_EQ(H().SoundsPlayed("button"), 2);  // every button sounds first
 }
 
 TEST_F(GameFlow, ReplayChangesNoStoredValue) {
