@@ -42,8 +42,9 @@ const fs::path& BenchAssets() {
         fs::create_directories(d / "Levels" / "Prefabs");
         for (const auto& entry : fs::directory_iterator(LC_SOURCE_ASSETS))
             if (entry.path().filename() != "Levels") fs::create_symlink(entry.path(), d / entry.path().filename());
-        nlohmann::json level = {{"name", "BenchLevel"},
-                                {"components", {{{"type", "LevelMission"}, {"LevelQuestion", "Drop it on the table!"}}}}};
+        nlohmann::json level = {
+            {"name", "BenchLevel"},
+            {"components", {{{"type", "LevelMission"}, {"LevelQuestion", "Drop it on the table!"}}}}};
         for (int i = 0; i < 30; ++i)
             level["children"].push_back({{"name", "Piece" + std::to_string(i)}, {"position", {i * 0.1, 0, 0}}});
         std::ofstream(d / "Levels" / "Prefabs" / "BenchLevel.json") << level.dump();
