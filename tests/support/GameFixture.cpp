@@ -194,6 +194,7 @@ void GameHarness::Boot() {
     builtInCode_ = !SceneTemplateUsable();
     root_ = builtInCode_ ? BuildGameSceneInCode() : LoadGameScene();
     ASSERT_NE(root_, nullptr) << "the game scene could not be built";
+    if (options_.beforeFirstFrame) options_.beforeFirstFrame(*root_);
     runtime_->Tick();
     firstFrameTime_ = runtime_->time().time;
     if (options_.remoteValues) {

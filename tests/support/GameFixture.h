@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -65,6 +66,9 @@ public:
         // (nullopt: it never answers; the test may answer through remoteConfig).
         std::optional<std::map<std::string, std::string>> remoteValues = std::map<std::string, std::string>{};
         bool rewardedVideoAvailable = false;
+        // Runs on the built scene before its first frame (hooks have not run
+        // Start yet): the place to change what the scene was built with.
+        std::function<void(engine::GameObject& root)> beforeFirstFrame;
     };
 
     GameHarness();

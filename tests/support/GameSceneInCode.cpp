@@ -161,7 +161,7 @@ GameScene* BuildHud(GameObject* root) {
 
     GameObject* bottom = Node(canvas, "BottomBar");
     bottom->AddComponent<engine::RectTransform>()->SetStretch();
-    hud->btnResetLevel = Btn(bottom, "BtnResetLevel", {0, 0}, {130, 300}, {150, 150}, nullptr, false);
+    hud->btnResetLevel = Btn(bottom, "BtnResetLevel", {0, 0}, {170, 300}, {260, 130}, "RESET", false);
     hud->btnHint = Btn(bottom, "BtnHint", {0.5f, 0}, {0, 300}, {260, 130}, "HINT", false);
     hud->btnSkip = Btn(bottom, "BtnSkip", {1, 0}, {-190, 300}, {300, 130}, "SKIP");
 
@@ -327,7 +327,7 @@ GameObject* BuildGameSceneInCode() {
     rater->neutralButton = Btn(ratePanel, "NeutralButton", {0.5f, 0}, {0, 260}, {560, 130}, "");
     rater->negativeButton = Btn(ratePanel, "NegativeButton", {0.5f, 0}, {0, 110}, {560, 120}, "");
     vexa->appRaterUI = rater;
-    GameObject* loading = Canvas(services, "LoadingCanvas", 100);
+    GameObject* loading = Canvas(services, "LoadingCanvas", 100, false);
     Picture(Stretch(loading, "Background"), true);
     vexa->startGameLoadingCanvas = loading;
 

@@ -7,6 +7,8 @@
 #include "game/GameController.h"
 #include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
 #include "platform/sdk/analytics/GameAnalyticsSdk.h"
@@ -44,7 +46,16 @@ void SetPlatformKeys(engine::GameAnalyticsSettings& settings, engine::RuntimePla
 
 engine::Ref<VexaBehaviour> VexaBehaviour::_instance;
 
-VexaBehaviour* VexaBehaviour::SharedInstance() { return FindOrCreateServicesSingleton(_instance); }
+VexaBehaviour* VexaBehaviour::SharedInstance() {
+    if (VexaBehaviour* existing = _instance.get()) return existing;
+    engine::Runtime* runtime = engine::Runtime::TryCurrent();
+    const bool inScene = runtime && runtime->scene().FindObjectOfType<VexaBehaviour>(/*includeInactive=*/true);
+    VexaBehaviour* root = FindOrCreateServicesSingleton(_instance);
+    // One made on demand (a scene without a services root, a test) only runs
+    // timed work; starting the SDKs is the placed root's job.
+    if (root && !inScene) root->runsStartUp_ = false;
+    return root;
+}
 
 void VexaBehaviour::Awake() {
     if (!_instance) _instance = this;
@@ -75,6 +86,7 @@ VexaGameConfig VexaBehaviour::GetGameConfig() {
 }
 
 void VexaBehaviour::Start() {
+    if (!runsStartUp_) return;
     if (DevMode == DevelopmentMode::Prototype) {
         InitSocialSdk();
         InitAnalyticsSdk();

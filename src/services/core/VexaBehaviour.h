@@ -68,5 +68,6 @@ private:
     void InitABTest();
     void FinishStartGate();
 
+    bool runsStartUp_ = true;
     static engine::Ref<VexaBehaviour> _instance;
 };

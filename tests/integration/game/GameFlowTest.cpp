@@ -160,6 +160,7 @@ TEST_F(GameFlow, SkipWithoutVideoShowsTheNoticeAndChangesNothing) {
     ASSERT_TRUE(H().Click("Game/NoAdsPanel/Container/Panel/BtnClose"));
     H().runtime().RunFor(0.5f);
     EXPECT_FALSE(H().IsActive("Game/NoAdsPanel/Container"));
+    EXPECT_EQ(H().SoundsPlayed("button"), 2);  // every button sounds first
 }
 
 TEST_F(GameFlow, ReplayChangesNoStoredValue) {
@@ -209,4 +210,27 @@ TEST_F(GameFlow, LosePopupOffersARetryOfTheSameLevel) {
     }
     EXPECT_EQ(cheers, (std::set<std::string>{"Pretty Close!", "Almost!"}));
     EXPECT_EQ(H().SoundsPlayed("level_failed"), 12);
+}
+
+TEST_F(GameFlow, RetryWaitsForTheInterstitialToClose) {
+    GameHarness::Options options;
+    options.levels = GameHarness::TestLevels(3);
+    options.remoteValues = std::map<std::string, std::string>{{"InterstitialAdsDisplayConditions", "0;0;1"}};
+    Recreate(options);
+    H().BootToReady();
+    H().runtime().RunFor(0.5f);
+    H().ads->RaiseInterstitialReady();
+    H().Mission()->StartLevel();
+    H().Mission()->FinishLevel(false);
+    H().runtime().RunFor(2.5f);
+    ASSERT_TRUE(H().Click("Game/LoseScene/Container/Panel/BtnRetry"));
+    EXPECT_EQ(H().ads->interstitialShows, 1);
+    H().runtime().RunFor(1.0f);
+    EXPECT_EQ(GameController::gameState, GameState::LOSE);  // the level comes back only after the ad
+    H().ads->RaiseInterstitialShowSucceeded();
+    H().ads->RaiseInterstitialClosed();
+    ASSERT_TRUE(H().RunUntilReady(2));
+    EXPECT_EQ(GameController::Level(), 0);
+    H().runtime().RunFor(6);
+    EXPECT_EQ(H().log.Count("LOAD LEVEL:0"), 2);  // start-up and the one replay
 }

@@ -5,7 +5,9 @@
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/LevelMission.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/SettingsStore.h"
+#include "screens/CameraController.h"
 #include "screens/GameScene.h"
 #include "support/GameFixture.h"
 
@@ -24,9 +26,16 @@ TEST_F(StartUpFresh, FreshInstallStartsOnLevelOneWithDefaultProgress) {
     EXPECT_EQ(GameController::TrackLevelShowUnlockShopItem(), 0);
     EXPECT_EQ(H().TextAt("Game/HUD/TopBar/TxtLevel"), "LEVEL 1");
     EXPECT_EQ(H().TextAt("Game/HUD/TopBar/GemPanel/TxtGem"), "1500");
+    EXPECT_EQ(H().TextAt("Game/HUD/TopBar/LevelProgress/TxtCurrentLevel"), "1");
+    EXPECT_EQ(H().TextAt("Game/HUD/TopBar/LevelProgress/TxtNextLevel"), "2");
     EXPECT_EQ(H().hud().NumberOfEnabledKeys(), 0);
     ASSERT_NE(H().Mission(), nullptr);
     EXPECT_EQ(H().Mission()->LevelQuestion, "Question L000");
+    // The camera takes the level's colour at once.
+    const engine::Color sky = CameraController::SharedInstance->myCamera->backgroundColor;
+    EXPECT_NEAR(sky.r, 1.0f, 1e-3f);
+    EXPECT_NEAR(sky.g, 0xE8 / 255.0f, 1e-3f);
+    EXPECT_NEAR(sky.b, 0xA3 / 255.0f, 1e-3f);
     EXPECT_TRUE(H().IsActive("Game/StartScene/Container"));
     EXPECT_FALSE(H().IsActive("Game/HUD/BottomBar/BtnResetLevel"));
 }

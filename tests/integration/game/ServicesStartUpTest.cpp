@@ -1,0 +1,118 @@
+// The services root's start-up on the real scene: the SDKs it starts and
+// with what, consent, the two modes, and the rating prompt's pacing.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "game/GameController.h"
+#include "platform/app/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/sdk/rating/RatingPrompt.h"
+#include "services/analytics/AttributionWrapper.h"
+#include "services/analytics/VexaAnalytics.h"
+#include "services/core/GameAnalyticsObject.h"
+#include "services/core/VexaBehaviour.h"
+#include "services/rating/VexaAppRater.h"
+#include "services/rating/VexaAppRaterCustomUI.h"
+#include "support/GameFixture.h"
+
+using testsupport::GameFixture;
+using testsupport::GameHarness;
+
+namespace {
+
+class ServicesStartUp : public GameFixture {
+protected:
+    void RecreateWith(std::function<void(engine::GameObject&)> beforeFirstFrame) {
+        GameHarness::Options options;
+        options.levels = GameHarness::TestLevels(3);
+        options.beforeFirstFrame = std::move(beforeFirstFrame);
+        Recreate(options);
+    }
+};
+
+}  // namespace
+
+TEST_F(ServicesStartUp, ProductionStartsEverySdkWithConsent) {
+    H().BootToReady();
+    const auto& platforms = H().analytics->settings().platforms;
+    ASSERT_EQ(platforms.size(), 2u);
+    EXPECT_EQ(platforms[0].platform, engine::RuntimePlatform::IPhonePlayer);
+    EXPECT_EQ(platforms[1].platform, engine::RuntimePlatform::Android);
+    for (const auto& p : platforms) EXPECT_EQ(p.build, engine::Application::version());
+    EXPECT_FALSE(H().analytics->settings().infoLogBuild);
+    EXPECT_FALSE(H().analytics->settings().infoLogEditor);
+    EXPECT_EQ(H().analytics->initializeCalls, 1);
+    EXPECT_EQ(H().runtime().scene().FindObjectsOfType<GameAnalyticsObject>().size(), 1u);
+
+    std::set<std::string> units;
+    for (const auto& init : H().ads->inits) units.insert(init.adUnits.begin(), init.adUnits.end());
+    EXPECT_EQ(units, (std::set<std::string>{"banner", "interstitial", "rewardedvideo"}));
+    ASSERT_FALSE(H().ads->consents.empty());
+    EXPECT_TRUE(H().ads->consents.back());
+    ASSERT_GE(H().attribution->calls.size(), 3u);
+    EXPECT_EQ(H().attribution->calls[0], "init");
+    EXPECT_EQ(H().attribution->calls[2], "opt_in");
+    EXPECT_TRUE(H().log.Contains("Initializing GDPR"));
+    EXPECT_TRUE(H().log.Contains("Set consent: True"));
+    EXPECT_FALSE(H().log.Contains("Initializing Cross Promotion..."));  // off in the shipped settings
+    EXPECT_EQ(H().ads->bannerLoads, 1);                                 // the game asked for its banner after the gate
+}
+
+TEST_F(ServicesStartUp, UpdatedConsentReachesAttributionAndAds) {
+    H().BootToReady();
+    const size_t inits = H().ads->inits.size();
+    VexaBehaviour::SharedInstance()->UpdateConsent(false);
+    EXPECT_TRUE(H().log.Contains("Consent has been updated: False"));
+    EXPECT_EQ(H().attribution->calls.back(), "opt_out");
+    EXPECT_FALSE(H().ads->consents.back());
+    EXPECT_EQ(H().ads->inits.size(), inits);  // nothing new is started
+}
+
+TEST_F(ServicesStartUp, PrototypeModeStartsAnalyticsOnlyAndNeverTheGame) {
+    RecreateWith([](engine::GameObject& root) {
+        root.GetComponentInChildren<VexaBehaviour>()->DevMode = DevelopmentMode::Prototype;
+    });
+    H().Boot();
+    H().runtime().RunFor(6);
+    EXPECT_EQ(GameController::gameState, GameState::NONE);
+    EXPECT_EQ(H().analytics->initializeCalls, 1);
+    EXPECT_FALSE(AttributionWrapper::isInitialized());
+    EXPECT_TRUE(H().ads->inits.empty());
+    EXPECT_FALSE(H().IsActive("Game/Services/LoadingCanvas"));  // only the gate puts it up
+}
+
+TEST_F(ServicesStartUp, HandPlacedAnalyticsObjectStopsStartUp) {
+    RecreateWith([](engine::GameObject& root) {
+        engine::GameObject::Create("GameAnalytics", &root.transform())->AddComponent<GameAnalyticsObject>();
+    });
+    H().Boot();
+    H().runtime().RunFor(6);
+    EXPECT_TRUE(H().log.Contains("added to the scene by hand"));
+    EXPECT_EQ(GameController::gameState, GameState::NONE);
+    EXPECT_EQ(H().analytics->initializeCalls, 0);
+    EXPECT_TRUE(H().ads->inits.empty());
+}
+
+TEST_F(ServicesStartUp, RatingPromptIsOfferedAfterTheMinimumAndOnLaterHighScores) {
+    H().BootToReady();
+    int64_t now = 1'900'000'000;
+    engine::RatingPrompt::SetClock([&now] { return now; });
+    auto* view = H().runtime().scene().FindObjectOfType<VexaAppRaterCustomUI>();
+    ASSERT_NE(view, nullptr);
+    const struct {
+        int minimum, game;
+        bool highScore, offered;
+    } cases[] = {{10, 9, true, false}, {10, 10, false, true}, {10, 11, false, false},
+                 {10, 12, true, true}, {0, 10, true, false},  {0, 1, false, false}};
+    for (const auto& c : cases) {
+        VexaAppRater::Initialize("", "com.tavrin.littlechores", 60, 86400, c.minimum);
+        now += 3600;  // past the prompt's delays, so an offer shows the dialog
+        VexaAnalytics::OnGamePlayed(c.game, c.highScore);
+        EXPECT_EQ(engine::RatingPrompt::IsShowing(), c.offered)
+            << "minimum " << c.minimum << ", game " << c.game << (c.highScore ? " with" : " without") << " high score";
+        if (engine::RatingPrompt::IsShowing()) view->Dismiss();
+    }
+    engine::RatingPrompt::SetClock(nullptr);
+}
