@@ -41,15 +41,11 @@ Footprint FootprintOf(const BottleController& bottle) {
     return f;
 }
 
-// What a falling bottle would first meet below `origin`, its own body aside.
-std::optional<engine::RaycastHit> FirstHitBelow(const engine::Vector3& origin, const engine::Rigidbody* self) {
-    for (const auto& hit :
-         engine::Physics::RaycastAll(origin, {0, -1, 0}, 50.0f, engine::Physics::kDefaultRaycastLayers,
-                                     engine::QueryTriggerInteraction::Ignore)) {
-        if (self && hit.rigidbody.get() == self) continue;
-        return hit;
-    }
-    return std::nullopt;
+// What a falling bottle would first meet below `origin` (just under it, so
+// never the bottle itself). A single cast: the bot adds no allocation to a frame.
+std::optional<engine::RaycastHit> FirstHitBelow(const engine::Vector3& origin) {
+    return engine::Physics::Raycast(origin, {0, -1, 0}, 50.0f, engine::Physics::kDefaultRaycastLayers,
+                                    engine::QueryTriggerInteraction::Ignore);
 }
 
 bool IsTableTop(const engine::RaycastHit& hit) {
@@ -65,11 +61,10 @@ bool DropTheBottleBot::OverLandingZone(const BottleController& bottle, float x) 
     const Footprint f = FootprintOf(bottle);
     const float reach = f.radius + SIDE_CLEARANCE;
     const engine::Vector3 centre = bottle.transform().position();
-    const engine::Rigidbody* self = bottle.rb.get();
     float height = 0;
     for (int i = 0; i < 3; ++i) {
         const float dx = (i - 1) * reach;
-        const auto hit = FirstHitBelow({x + dx, f.bottom - 0.02f, centre.z}, self);
+        const auto hit = FirstHitBelow({x + dx, f.bottom - 0.02f, centre.z});
         if (!hit || !IsTableTop(*hit)) return false;
         // All three on one level: not straddling a step or the rim of something.
         if (i > 0 && std::abs(hit->point.y - height) > 0.05f) return false;

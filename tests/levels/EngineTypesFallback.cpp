@@ -1,4 +1,4 @@
-#include "levels/EngineTypesFallback.h"
+#include "EngineTypesFallback.h"
 
 #include <stdexcept>
 #include <string>
