@@ -595,9 +595,9 @@ void PhysicsWorld::PushState(float dt) {
         }
         if (!rebuild) continue;
         stale = true;
-        if (body.rigidbody) {
-            TearDown(*body.rigidbody);
-            MarkDirty(*body.rigidbody);
+        if (Rigidbody* rb = body.rigidbody) {
+            TearDown(*rb);  // frees `body`
+            MarkDirty(*rb);
         } else {
             Collider* c = body.colliders.front();
             RemoveBody(body);
