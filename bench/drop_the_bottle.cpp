@@ -5,6 +5,8 @@
 //   - PlayedByBot: the bot drops all six bottles; the level is built again
 //     (outside the timing) each time it is won, so the frames are a mix of
 //     sliding, falling, landing and resting.
+//   - Instantiate: building the level from its cached template (level load
+//     target <= 5 ms).
 //   cmake --preset release && cmake --build build/release -j2 --target bench_drop_the_bottle
 //   build/release/bench/bench_drop_the_bottle
 #include <benchmark/benchmark.h>
@@ -89,6 +91,23 @@ void Run(benchmark::State& state, bool withBot) {
 
 void BM_DropTheBottleSliding(benchmark::State& state) { Run(state, false); }
 void BM_DropTheBottlePlayedByBot(benchmark::State& state) { Run(state, true); }
+// Building the level from its compiled (cached) template, as a level change does.
+void BM_DropTheBottleInstantiate(benchmark::State& state) {
+    LevelRun run;
+    if (!run.level) {
+        state.SkipWithError("DropTheBottle_06 did not compile");
+        return;
+    }
+    for (auto _ : state) {
+        GameObject* root = Instantiate(*run.level);
+        benchmark::DoNotOptimize(root);
+        state.PauseTiming();
+        GameObject::DestroyImmediate(root);
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_DropTheBottleInstantiate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DropTheBottleSliding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DropTheBottlePlayedByBot)->Unit(benchmark::kMicrosecond);
 
