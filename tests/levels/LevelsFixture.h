@@ -49,7 +49,8 @@ struct LevelsFixture : ::testing::Test {
     static std::vector<std::string> DropTheBottleTemplates() {
         std::vector<std::string> names;
         const auto dir = engine::Application::assetsPath() / "Levels" / "Prefabs";
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::error_code error;  // no folder: no names, and the count check fails
+        for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
             const std::string stem = entry.path().stem().string();
             if (entry.path().extension() == ".json" && stem.rfind("DropTheBottle_", 0) == 0) names.push_back(stem);
         }
