@@ -1,13 +1,151 @@
 #include "bot/Autoplay.h"
 
 #include <cstdio>
+#include <memory>
+#include <string>
 
+#include "bot/DropTheBottleBot.h"
+#include "game/GameController.h"
+#include "game/LevelController.h"
+#include "levels/dropthebottle/DropTheBottleController.h"
 #include "platform/app/Application.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputQueue.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiTestDriver.h"
+#include "screens/LoseScene.h"
 
 namespace bot {
-void StartAutoplay(int levels, uint32_t seed) {
-    (void)seed;
-    std::printf("autoplay: no bots are built yet; %d levels not played\n", levels);
-    engine::Application::Quit(1);
+
+namespace {
+
+// Game time allowed for each step before the run is called off.
+constexpr float kWaitForLevel = 60.0f;
+constexpr float kWaitForResult = 180.0f;
+
+engine::Scene& CurrentScene() { return engine::Runtime::Current().scene(); }
+
+// The level waiting for its first action, when it is not `previous`.
+LevelMission* ReadyMission(const engine::Ref<LevelMission>& previous) {
+    if (GameController::gameState != GameState::READY) return nullptr;
+    auto* levels = CurrentScene().FindObjectOfType<LevelController>();
+    LevelMission* mission = levels ? levels->lv.get() : nullptr;
+    if (!mission || !mission->gameObject().activeInHierarchy() || previous == mission) return nullptr;
+    return mission;
 }
+
+// Retry on the lose popup, pressed through the input queue like a finger would.
+engine::Routine PressRetryIfShown() {
+    LoseScene* lose = LoseScene::SharedInstance.get();
+    engine::Button* retry = lose ? lose->btnRetryLevel.get() : nullptr;
+    if (!retry || !retry->gameObject().activeInHierarchy() || !retry->interactable) co_return;
+    const auto point = engine::UiTestDriver::ScreenPoint(retry->gameObject().Path());
+    if (!point) co_return;
+    engine::InputQueue::Current().Press(*point);
+    co_await engine::Wait::NextFrame();
+    engine::InputQueue::Current().Release(*point);
+    co_await engine::Wait::NextFrame();
+}
+
+class AutoplayDirector : public engine::Component {
+public:
+    int levels = 0;
+
+    void Start() override { StartRoutine(Run()); }
+
+private:
+    engine::Routine Run();
+    engine::Routine WaitForReadyMission(engine::Ref<LevelMission> previous, float seconds);
+    void Report(int number, const std::string& name, const char* result) const {
+        std::printf("autoplay: level %d %s %s coins %d\n", number, name.c_str(), result, GameController::Gem());
+        std::fflush(stdout);
+    }
+    void Fail(int number, const std::string& why) {
+        std::printf("autoplay: level %d not played: %s\n", number, why.c_str());
+        std::fflush(stdout);
+        failed_ = true;
+    }
+
+    engine::Ref<LevelMission> found_;
+    bool failed_ = false;
+};
+
+engine::Routine AutoplayDirector::WaitForReadyMission(engine::Ref<LevelMission> previous, float seconds) {
+    found_.reset();
+    const double until = engine::Time::time() + seconds;
+    double nextRetry = 0;
+    while (engine::Time::time() < until) {
+        if (LevelMission* mission = ReadyMission(previous)) {
+            found_ = mission;
+            co_return;
+        }
+        if (GameController::gameState == GameState::LOSE && engine::Time::time() >= nextRetry) {
+            nextRetry = engine::Time::time() + 0.5;
+            co_await PressRetryIfShown();
+            continue;
+        }
+        co_await engine::Wait::NextFrame();
+    }
+}
+
+engine::Routine AutoplayDirector::Run() {
+    auto* player = gameObject().AddComponent<DropTheBottleBot>();
+    engine::Ref<LevelMission> previous;
+    for (int played = 0; played < levels && !failed_; ++played) {
+        co_await WaitForReadyMission(previous, kWaitForLevel);
+        LevelMission* mission = found_.get();
+        if (!mission) {
+            Fail(GameController::Level() + 1, "no level became ready");
+            break;
+        }
+        const std::string name = mission->gameObject().name();
+        const int shown = GameController::Level() + 1;
+        auto* bottles = dynamic_cast<DropTheBottleController*>(mission);
+        if (!bottles) {
+            Fail(shown, "no bot plays " + mission->TypeName());
+            break;
+        }
+        player->level = bottles;
+        // Noted on its way to the game controller: on a quick finish the game
+        // state may move on to the next level within that very call.
+        auto result = std::make_shared<int>(-1);
+        auto wired = std::move(mission->OnFinishLevel);
+        mission->OnFinishLevel = [result, wired](bool isWin) {
+            if (*result < 0) *result = isWin ? 1 : 0;
+            if (wired) wired(isWin);
+        };
+        const double until = engine::Time::time() + kWaitForResult;
+        while (*result < 0 && engine::Time::time() < until) co_await engine::Wait::NextFrame();
+        player->level.reset();
+        if (*result < 0) {
+            Fail(shown, name + " gave no result");
+            break;
+        }
+        previous = mission;
+        // The line carries the coins after the level's reward, so it is printed
+        // once the next level is up (or the game has settled without one).
+        co_await WaitForReadyMission(previous, kWaitForLevel);
+        Report(shown, name, *result ? "win" : "lose");
+    }
+    engine::Application::Quit(failed_ ? 1 : 0);
+}
+
+}  // namespace
+
+void StartAutoplay(int levels, uint32_t seed) {
+    engine::Random::InitState(seed);
+    if (!engine::Runtime::TryCurrent()) {
+        std::printf("autoplay: no running game\n");
+        engine::Application::Quit(1);
+        return;
+    }
+    engine::GameObject* holder = engine::GameObject::Create("Autoplay");
+    holder->DontDestroyOnLoad();
+    holder->AddComponent<AutoplayDirector>()->levels = levels;
+}
+
 }  // namespace bot

@@ -1,11 +1,16 @@
 #pragma once
 // Link placeholders for the HUD's methods while its implementation is not in
-// this branch yet. They are weak, so the real GameScene wins as soon as it is
-// linked in, and they are never called here: these fixtures build no
-// GameScene, and every caller reaches the HUD through a null-checked
-// GameScene::SharedInstance or GameController::gameScene.
-// Included by exactly one .cpp per test binary. Delete once the HUD lands.
+// this branch yet. They switch themselves off as soon as
+// src/screens/GameScene.cpp exists, and are weak besides. They are never
+// called here: these fixtures build no GameScene, and every caller reaches the
+// HUD through a null-checked GameScene::SharedInstance or GameController::gameScene.
+// Included by exactly one .cpp per binary. Delete once the HUD lands.
 #include "screens/GameScene.h"
+
+#if !__has_include("screens/GameScene.cpp")
+// The hooks too, so that the sanitizer builds find the class's type information.
+[[gnu::weak]] void GameScene::Awake() {}
+[[gnu::weak]] void GameScene::OnDestroy() {}
 
 [[gnu::weak]] void GameScene::Reset() {}
 [[gnu::weak]] void GameScene::SetLevel(int) {}
@@ -26,3 +31,4 @@
     co_return;
 }
 [[gnu::weak]] void GameScene::ShakeImageGem() {}
+#endif

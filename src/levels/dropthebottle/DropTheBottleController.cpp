@@ -72,7 +72,9 @@ void DropTheBottleController::HandleOn_TouchStart(const engine::Gesture&) {
     scheduleNextBottle = engine::Tween::DelayedCall(
                              NEXT_BOTTLE_DELAY,
                              [self] {
-                                 if (!self) return;
+                                 // A level put away within the second (a skip, a replay) stays
+                                 // silent: its result would land on the level that replaced it.
+                                 if (!self || !self->isActiveAndEnabled()) return;
                                  self->NextBottle();
                                  self->scheduleNextBottle = {};
                              },

@@ -209,6 +209,16 @@ TEST_F(DropTheBottleTest, ADeactivatedLevelNoLongerListensToTouches) {
     EXPECT_EQ(starts, 0);
 }
 
+TEST_F(DropTheBottleTest, ALevelPutAwayRightAfterTheLastDropReportsNothing) {
+    DropTheBottleController* level = Level(1, 3.0f);
+    runtime.Tick();
+    Tap();
+    level->gameObject().SetActive(false);  // what the level controller does on a skip or replay
+    runtime.RunFor(2.0f);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(level->bottleIndex, 0);
+}
+
 TEST_F(DropTheBottleTest, ALevelWithoutBottlesIgnoresTouchesAndReportsNothing) {
     DropTheBottleController* level = Level(0);
     runtime.Tick();

@@ -69,9 +69,7 @@ struct LevelFixture : ::testing::Test {
         auto* body = o->AddComponent<Rigidbody>();
         body->mass = 10;
         body->isKinematic = true;
-        auto* shape = o->AddComponent<CylinderCollider>();
-        shape->radius = 0.2f;
-        shape->height = 1.0f;
+        o->AddComponent<BoxCollider>()->size = {0.4f, 1.0f, 0.4f};  // as in the level templates
         auto* bottle = o->AddComponent<BottleController>();
         bottle->rb = body;
         bottle->hitBottleParticle = Particle("Hit", o);
