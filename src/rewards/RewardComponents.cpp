@@ -24,6 +24,7 @@
 #include "rewards/ShopItem.h"
 #include "rewards/ShopItemPicture.h"
 #include "rewards/ShopManager.h"
+#include "rewards/ShopScrollView.h"
 #include "rewards/ShopTutorialController.h"
 #include "rewards/popups/PopupAnimation.h"
 #include "rewards/popups/PopupContainer.h"
@@ -90,6 +91,8 @@ void RegisterShop() {
         .Field("btnHome", &ShopManager::btnHome)
         .Field("content", &ShopManager::content)
         .Field("shopItems", &ShopManager::shopItems);
+    ComponentRegistry::Register<ShopScrollView>("ShopScrollView").Field("content", &ShopScrollView::content);
+    ComponentRegistry::Register<ShopItemButton>("ShopItemButton");
     ComponentRegistry::Register<ShopAvatar>("ShopAvatar").Field("emptyLook", &ShopAvatar::emptyLook);
 }
 
