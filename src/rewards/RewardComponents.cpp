@@ -84,6 +84,7 @@ void RegisterShop() {
     ComponentRegistry::Register<ShopItem>("ShopItem")
         .Field("panelUnlock", &ShopItem::panelUnlock)
         .Field("panelLock", &ShopItem::panelLock)
+        .Field("panelSelected", &ShopItem::panelSelected)
         .Field("shopItemGo", &ShopItem::shopItemGo)
         .Field("btnItem", &ShopItem::btnItem);
     ComponentRegistry::Register<ShopManager>("ShopManager")

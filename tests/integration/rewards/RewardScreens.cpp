@@ -101,6 +101,9 @@ ShopManager* BuildShop(int itemCount) {
         item->panelUnlock =
             &ui::CreateImage(entry->transform(), "Unlocked", {0.85f, 0.85f}, {0, 0}, {40, 40}, kGreen, Shape::Circle)
                  ->gameObject();
+        item->panelSelected = &ui::CreateImage(entry->transform(), "Selected", {0.15f, 0.85f}, {0, 0}, {50, 50},
+                                               Color{1, 0.8f, 0.2f, 1}, Shape::Star)
+                                   ->gameObject();
         item->panelLock = &ui::CreateImage(entry->transform(), "Locked", kCenter, {0, 0}, {260, 260},
                                            Color{0, 0, 0, 0.55f}, Shape::RoundedRectangle)
                                ->gameObject();

@@ -43,6 +43,7 @@ TEST_F(ShopTest, FreshStoreHasEveryItemLockedAndSelectsZero) {
     EXPECT_GE(ShopItemPicture::DesignCount(), 12);
     EXPECT_TRUE(Unlocked(*shop).empty());
     for (const auto& item : shop->shopItems) {
+        EXPECT_FALSE(item->panelSelected->activeSelf());  // item 0 is selected but not the player's yet
         EXPECT_TRUE(item->panelLock->activeSelf());
         EXPECT_FALSE(item->panelUnlock->activeSelf());
     }
@@ -64,6 +65,7 @@ TEST_F(ShopTest, UnlocksAndSelectionPersistAcrossARestart) {
     runtime.RunFor(0.4f);
     ASSERT_TRUE(Tap(shop->shopItems[3]->btnItem.get()));
     EXPECT_EQ(ShopManager::CurrentItemIndex(), 3);
+    for (const auto& item : shop->shopItems) EXPECT_EQ(item->panelSelected->activeSelf(), item->Index() == 3);
     EXPECT_TRUE(log.Contains("SHOP: Shop prefab ID: 3"));
     EXPECT_TRUE(Tap(shop->shopItems[5]->btnItem.get()));
     EXPECT_EQ(ShopManager::CurrentItemIndex(), 3);
