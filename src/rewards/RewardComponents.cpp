@@ -24,6 +24,7 @@
 #include "rewards/ShopItem.h"
 #include "rewards/ShopItemPicture.h"
 #include "rewards/ShopManager.h"
+#include "rewards/ShopScrollView.h"
 #include "rewards/ShopTutorialController.h"
 #include "rewards/popups/PopupAnimation.h"
 #include "rewards/popups/PopupContainer.h"
@@ -83,6 +84,7 @@ void RegisterShop() {
     ComponentRegistry::Register<ShopItem>("ShopItem")
         .Field("panelUnlock", &ShopItem::panelUnlock)
         .Field("panelLock", &ShopItem::panelLock)
+        .Field("panelSelected", &ShopItem::panelSelected)
         .Field("shopItemGo", &ShopItem::shopItemGo)
         .Field("btnItem", &ShopItem::btnItem);
     ComponentRegistry::Register<ShopManager>("ShopManager")
@@ -90,6 +92,8 @@ void RegisterShop() {
         .Field("btnHome", &ShopManager::btnHome)
         .Field("content", &ShopManager::content)
         .Field("shopItems", &ShopManager::shopItems);
+    ComponentRegistry::Register<ShopScrollView>("ShopScrollView").Field("content", &ShopScrollView::content);
+    ComponentRegistry::Register<ShopItemButton>("ShopItemButton");
     ComponentRegistry::Register<ShopAvatar>("ShopAvatar").Field("emptyLook", &ShopAvatar::emptyLook);
 }
 

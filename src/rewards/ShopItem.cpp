@@ -25,6 +25,10 @@ void ShopItem::Unlock(bool unlocked) {
     if (panelUnlock) panelUnlock->SetActive(unlocked);
 }
 
+void ShopItem::MarkSelected(bool isSelected) {
+    if (panelSelected) panelSelected->SetActive(isSelected);
+}
+
 void ShopItem::HandleOnButton_ShopItemClicked() {
     if (!isUnlocked) return;
     if (EnableMe) EnableMe(index);

@@ -18,8 +18,9 @@ class ShopItem : public engine::Component {
 public:
     std::function<void(int)> EnableMe;
     engine::Ref<engine::GameObject> panelUnlock, panelLock;
-    engine::Ref<engine::GameObject> shopItemGo;  // the picture other screens copy
-    engine::Ref<engine::Button> btnItem;         // empty: the button on this object
+    engine::Ref<engine::GameObject> panelSelected;  // optional mark of the selected entry
+    engine::Ref<engine::GameObject> shopItemGo;     // the picture other screens copy
+    engine::Ref<engine::Button> btnItem;            // empty: the button on this object
     int index = 0;
     bool isUnlocked = false;
 
@@ -29,6 +30,7 @@ public:
     void Awake() override;
     void Init(int index, bool isUnlocked);
     void Unlock(bool isUnlocked);
+    void MarkSelected(bool isSelected);
     void HandleOnButton_ShopItemClicked();
 
     // A copy of the item's picture under `parent` (null when the entry has

@@ -188,6 +188,9 @@ void ShopManager::EnableItem(int itemId) {
 }
 
 void ShopManager::HandleSelectedItem(int shopItemIndex) {
+    // The panel marks the selection only once the item is the player's.
+    for (const auto& item : shopItems)
+        if (item) item->MarkSelected(item->Index() == shopItemIndex && item->IsUnlocked());
     if (!OnShopItemSelected) return;
     VexaLog::Log(kTag, "Shop prefab ID: " + std::to_string(shopItemIndex));
     OnShopItemSelected(shopItemIndex);

@@ -68,6 +68,8 @@ void WinScene::Awake() {
             "x" + std::to_string(VexaGameConfig::RewardedVideoRewardsAmount / VexaGameConfig::RewardsPerLevel);
     if (txtRewardByWatchReardedVideo)
         txtRewardByWatchReardedVideo->text = std::to_string(VexaGameConfig::RewardedVideoRewardsAmount);
+    // The gift box shows the progress by how much of it is filled.
+    if (imgGiftBox) imgGiftBox->type = engine::ImageType::Filled;
     engine::Ref<WinScene> self(this);
     if (btnNextLevel)
         nextConn_ = btnNextLevel->onClick.Connect([self] {

@@ -1,19 +1,22 @@
-// The HUD's GameScene.cpp is written on another branch. Until it is merged
-// these weak stand-ins let the game controller link into this test binary;
-// no GameScene object exists here, so none of them runs. Once the real file
-// is in the build its definitions take precedence and this file can go.
+// The HUD's GameScene.cpp is written on another branch. Until it is in the
+// tree these stand-ins let the game controller link into this test binary
+// (the sanitizer build also needs GameScene's type information, hence Awake).
+// No GameScene object exists in these tests, so none of them runs. The file
+// compiles to nothing once the real GameScene.cpp is there.
+#if !__has_include("screens/GameScene.cpp")
 #include "screens/GameScene.h"
 
-#define LC_WEAK __attribute__((weak))
-
-LC_WEAK void GameScene::Reset() {}
-LC_WEAK void GameScene::SetLevel(int) {}
-LC_WEAK void GameScene::SetGem(int) {}
-LC_WEAK void GameScene::SetBestScore(int) {}
-LC_WEAK void GameScene::ShowChestTreasureKeys(int) {}
-LC_WEAK int GameScene::NumberOfEnabledKeys() const { return 0; }
-LC_WEAK void GameScene::ShowButtonResetLevel(bool) {}
-LC_WEAK void GameScene::ShowIconSmile(float, std::function<void()>) {}
-LC_WEAK void GameScene::ShowIconCry(float, std::function<void()>) {}
-LC_WEAK void GameScene::ShowLevelQuestion(const std::string&, float) {}
-LC_WEAK void GameScene::HideLevelQuestion(float) {}
+void GameScene::Awake() {}
+void GameScene::OnDestroy() {}
+void GameScene::Reset() {}
+void GameScene::SetLevel(int) {}
+void GameScene::SetGem(int) {}
+void GameScene::SetBestScore(int) {}
+void GameScene::ShowChestTreasureKeys(int) {}
+int GameScene::NumberOfEnabledKeys() const { return 0; }
+void GameScene::ShowButtonResetLevel(bool) {}
+void GameScene::ShowIconSmile(float, std::function<void()>) {}
+void GameScene::ShowIconCry(float, std::function<void()>) {}
+void GameScene::ShowLevelQuestion(const std::string&, float) {}
+void GameScene::HideLevelQuestion(float) {}
+#endif

@@ -10,6 +10,7 @@
 #include "integration/rewards/RewardsFixture.h"
 #include "platform/app/Application.h"
 #include "platform/pool/ObjectPool.h"
+#include "platform/resources/Template.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -19,6 +20,7 @@
 #include "rewards/popups/PopupAnimation.h"
 #include "screens/BonusProgress.h"
 #include "screens/MoneyRunningAnimation.h"
+#include "screens/NextItem.h"
 
 namespace fs = std::filesystem;
 
@@ -214,4 +216,32 @@ TEST_F(CountersTest, BonusStripMarksPassedAndCurrentSteps) {
     }
     strip->items.clear();
     strip->Show(7);  // no steps: nothing to mark, no division by zero
+}
+
+TEST_F(CountersTest, UpcomingItemsRowGrowsAndShrinksThroughThePool) {
+    auto* go = engine::GameObject::Create("NextItems", nullptr, false);
+    auto* row = go->AddComponent<NextItem>();
+    row->itemTemplate = engine::Template::Parse(R"({"name": "Placeholder"})", "Tests/Placeholder");
+    ASSERT_TRUE(row->itemTemplate);
+    go->SetActive(true);
+    EXPECT_EQ(NextItem::SharedInstance.get(), row);
+    auto& pool = engine::ObjectPool::Instance();
+    const std::string key = "NextItem:Tests/Placeholder";
+
+    row->Show(3);
+    EXPECT_TRUE(go->activeSelf());
+    ASSERT_EQ(row->items.size(), 3u);
+    const engine::GameObject* last = row->items.back().get();
+    row->Show(1);
+    ASSERT_EQ(row->items.size(), 1u);
+    EXPECT_EQ(row->items.front().get(), last);  // the first ones go back first
+    EXPECT_EQ(pool.IdleCount(key), 2);
+    row->Show(0);
+    EXPECT_FALSE(go->activeSelf());
+    EXPECT_TRUE(row->items.empty());
+    row->Show(4);
+    EXPECT_EQ(pool.CreatedCount(key), 4);
+    row->Reset();
+    EXPECT_TRUE(row->items.empty());
+    EXPECT_EQ(pool.IdleCount(key), 4);
 }

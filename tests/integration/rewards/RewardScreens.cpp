@@ -14,6 +14,7 @@
 #include "rewards/ShopItem.h"
 #include "rewards/ShopItemPicture.h"
 #include "rewards/ShopManager.h"
+#include "rewards/ShopScrollView.h"
 #include "rewards/ShopTutorialController.h"
 #include "rewards/popups/PopupAnimation.h"
 #include "rewards/popups/PopupContainer.h"
@@ -78,21 +79,32 @@ ShopManager* BuildShop(int itemCount) {
     shop->content = content->GetComponent<engine::RectTransform>();
     shop->txtMoney = ui::CreateText(content->transform(), "TxtMoney", "0", {0.5f, 1}, {0, -120}, {600, 100});
     shop->btnHome = Button(content->transform(), "BtnHome", {0, -820});
-    GameObject* grid = ui::CreateRect(content->transform(), "Grid", kCenter, {0, 60}, {1000, 1400});
+    // Three columns of six rows: taller than the viewport, so the grid scrolls.
+    engine::Image* viewport =
+        ui::CreateImage(content->transform(), "Viewport", kCenter, {0, 40}, {900, 1200}, Color{0, 0, 0, 0});
+    viewport->gameObject().AddComponent<ShopScrollView>();
+    GameObject* grid = ui::CreateRect(viewport->transform(), "Grid", {0.5f, 1}, {0, 0}, {900, 6 * 260 + 5 * 24});
+    grid->GetComponent<engine::RectTransform>()->pivot = {0.5f, 1};
+    viewport->GetComponent<ShopScrollView>()->content = grid->GetComponent<engine::RectTransform>();
     auto* layout = grid->AddComponent<engine::GridLayoutGroup>();
-    layout->cellSize = {220, 220};
-    layout->spacing = {20, 20};
+    layout->cellSize = {260, 260};
+    layout->spacing = {24, 24};
     layout->constraint = engine::GridConstraint::FixedColumnCount;
-    layout->constraintCount = 4;
+    layout->constraintCount = 3;
     for (int i = 0; i < itemCount; ++i) {
-        engine::Button* entry = ui::CreateButton(grid->transform(), "Item" + std::to_string(i), "", kCenter, {0, 0},
-                                                 {220, 220}, Color{0.95f, 0.95f, 1, 1});
+        engine::Image* entry = ui::CreateImage(grid->transform(), "Item" + std::to_string(i), kCenter, {0, 0},
+                                               {260, 260}, Color{0.95f, 0.95f, 1, 1}, Shape::RoundedRectangle);
+        auto* button = entry->gameObject().AddComponent<ShopItemButton>();
         auto* item = entry->gameObject().AddComponent<ShopItem>();
+        item->btnItem = button;
         item->shopItemGo = ShopItemPicture::Create(entry->transform(), i % ShopItemPicture::DesignCount());
         item->panelUnlock =
             &ui::CreateImage(entry->transform(), "Unlocked", {0.85f, 0.85f}, {0, 0}, {40, 40}, kGreen, Shape::Circle)
                  ->gameObject();
-        item->panelLock = &ui::CreateImage(entry->transform(), "Locked", kCenter, {0, 0}, {220, 220},
+        item->panelSelected = &ui::CreateImage(entry->transform(), "Selected", {0.15f, 0.85f}, {0, 0}, {50, 50},
+                                               Color{1, 0.8f, 0.2f, 1}, Shape::Star)
+                                   ->gameObject();
+        item->panelLock = &ui::CreateImage(entry->transform(), "Locked", kCenter, {0, 0}, {260, 260},
                                            Color{0, 0, 0, 0.55f}, Shape::RoundedRectangle)
                                ->gameObject();
         shop->shopItems.emplace_back(item);

@@ -12,6 +12,7 @@
 #include "rewards/ShopItem.h"
 #include "rewards/ShopItemPicture.h"
 #include "rewards/ShopManager.h"
+#include "rewards/ShopScrollView.h"
 #include "screens/IconNoticeMoney.h"
 
 using engine::SettingsStore;
@@ -42,6 +43,7 @@ TEST_F(ShopTest, FreshStoreHasEveryItemLockedAndSelectsZero) {
     EXPECT_GE(ShopItemPicture::DesignCount(), 12);
     EXPECT_TRUE(Unlocked(*shop).empty());
     for (const auto& item : shop->shopItems) {
+        EXPECT_FALSE(item->panelSelected->activeSelf());  // item 0 is selected but not the player's yet
         EXPECT_TRUE(item->panelLock->activeSelf());
         EXPECT_FALSE(item->panelUnlock->activeSelf());
     }
@@ -63,6 +65,7 @@ TEST_F(ShopTest, UnlocksAndSelectionPersistAcrossARestart) {
     runtime.RunFor(0.4f);
     ASSERT_TRUE(Tap(shop->shopItems[3]->btnItem.get()));
     EXPECT_EQ(ShopManager::CurrentItemIndex(), 3);
+    for (const auto& item : shop->shopItems) EXPECT_EQ(item->panelSelected->activeSelf(), item->Index() == 3);
     EXPECT_TRUE(log.Contains("SHOP: Shop prefab ID: 3"));
     EXPECT_TRUE(Tap(shop->shopItems[5]->btnItem.get()));
     EXPECT_EQ(ShopManager::CurrentItemIndex(), 3);
@@ -206,4 +209,43 @@ TEST_F(ShopTest, NoticeIconLightsExactlyFromThePrice) {
         GameController::SharedInstance()->SetGem(gems);
         EXPECT_EQ(group->alpha, alpha) << gems;
     }
+}
+
+TEST_F(ShopTest, GridScrollsByDraggingAndOnlyWholeEntriesTakeTaps) {
+    ShopManager* shop = BuildShop(16);
+    runtime.RunFrames(1);
+    shop->UnlockItemFree(*shop->shopItems[15]);
+    shop->UnlockItemFree(*shop->shopItems[0]);
+    shop->Show();
+    runtime.RunFor(0.4f);
+    auto* scroll = shop->content->gameObject().GetComponentInChildren<ShopScrollView>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_FLOAT_EQ(scroll->MaxScroll(), 6 * 260 + 5 * 24 - 1200);
+
+    // The last row is below the viewport: hidden, and a tap there does not select it.
+    engine::Button* last = shop->shopItems[15]->btnItem.get();
+    EXPECT_FALSE(Tap(last));
+    EXPECT_EQ(ShopManager::CurrentItemIndex(), 0);
+
+    // A drag over the viewport scrolls, clamped at the end of the grid.
+    const auto centre = engine::UiTestDriver::ScreenPoint(scroll->gameObject().Path());
+    ASSERT_TRUE(centre);
+    engine::UiTestDriver::Press(*centre);
+    engine::UiTestDriver::Drag(*centre + engine::Vector2{0, 300});
+    engine::UiTestDriver::Drag(*centre + engine::Vector2{0, 900});
+    engine::UiTestDriver::Release(*centre + engine::Vector2{0, 900});
+    EXPECT_FLOAT_EQ(scroll->content->anchoredPosition.y, scroll->MaxScroll());
+    runtime.RunFrames(2);
+    ASSERT_TRUE(Tap(last));
+    EXPECT_EQ(ShopManager::CurrentItemIndex(), 15);
+
+    // A drag that starts on an entry scrolls instead of selecting it.
+    shop->EnableItem(0);
+    const auto onEntry = engine::UiTestDriver::ScreenPoint(last->gameObject().Path());
+    ASSERT_TRUE(onEntry);
+    engine::UiTestDriver::Press(*onEntry);
+    engine::UiTestDriver::Drag(*onEntry - engine::Vector2{0, 200});
+    engine::UiTestDriver::Release(*onEntry - engine::Vector2{0, 200});
+    EXPECT_FLOAT_EQ(scroll->content->anchoredPosition.y, scroll->MaxScroll() - 200);
+    EXPECT_EQ(ShopManager::CurrentItemIndex(), 0);
 }
