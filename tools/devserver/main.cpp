@@ -4,8 +4,8 @@
 //   cmake --build --preset debug --target devserver
 //   build/debug/tools/devserver/devserver --port 8088 --token c3b8f1e07a5d92468e1b7f0c4d2a9e6b35f08c71
 //
-// Point the game's cross-promotion base address at http://127.0.0.1:8088/api
-// with the same token. It listens on 127.0.0.1 only and serves:
+// The game's "VexaSettings" asset points "CrossPromoBaseUrl" at
+// http://127.0.0.1:8088/api with this token ("CrossPromoToken") by default. It listens on 127.0.0.1 only and serves:
 //   GET /api/?bundleId=..&os=..&filesInCache=..   the reply (needs the "token" header)
 //   GET /videos/<file>                            the clips of --videos
 //   GET /track/click?id=N, /track/impression?id=N logged, answered 200

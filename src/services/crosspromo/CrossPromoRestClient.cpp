@@ -79,7 +79,11 @@ engine::Routine CrossPromoRestClient::Fetch(std::string url, engine::HttpHeaders
         *out = std::move(r);
         *done = true;
     });
-    co_await Wait::Until([done] { return *done; });
+    // Only a plain pointer is captured: g++ 12 frees a shared_ptr captured by
+    // a lambda that becomes a std::function inside a co_await expression
+    // twice (seen under ASan). `done` outlives the wait as a local here.
+    const bool* finished = done.get();
+    co_await Wait::Until([finished] { return *finished; });
 }
 
 engine::Routine CrossPromoRestClient::StartGetGameInfoAndDownload() {
@@ -143,7 +147,8 @@ engine::Routine CrossPromoRestClient::DownloadFiles() {
             VexaLog::LogW(CROSS_PROMO_TAG, "Failed to download file in cache: " + response->error);
             continue;
         }
-        if (CacheManager::WriteFile(asset->file_path, response->bytes())) RaiseInitCompleteIfNotReady();
+        CacheManager::WriteFile(asset->file_path, response->bytes());
+        RaiseInitCompleteIfNotReady();
     }
     RaiseInitCompleteIfNotReady();
 }
