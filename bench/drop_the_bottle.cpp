@@ -26,8 +26,6 @@
 #include "platform/storage/SettingsStore.h"
 // Until the engine registers the types the templates use, and the HUD's
 // implementation is in this branch, the level tests' stand-ins fill in.
-#include "../tests/levels/EngineTypesFallback.cpp"
-#include "../tests/levels/HudLinkFallback.h"
 
 using namespace engine;
 
@@ -46,7 +44,6 @@ struct LevelRun {
         runtime.Service<PhysicsWorld>();
         InputManager::Current();
         RegisterAllComponents();
-        RegisterEngineTypesForLevelsIfMissing();
         level = Resources::Load<Template>("Levels/Prefabs/DropTheBottle_06");
     }
     ~LevelRun() { SettingsStore::Close(); }

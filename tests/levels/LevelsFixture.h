@@ -13,7 +13,6 @@
 #include "game/Boot.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
-#include "levels/EngineTypesFallback.h"
 #include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -37,7 +36,6 @@ struct LevelsFixture : ::testing::Test {
         engine::Application::ResetQuit();
         GameController::gameState = GameState::NONE;
         RegisterAllComponents();
-        RegisterEngineTypesForLevelsIfMissing();
     }
     ~LevelsFixture() override {
         GameController::gameState = GameState::NONE;

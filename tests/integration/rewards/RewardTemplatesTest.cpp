@@ -27,67 +27,10 @@
 
 namespace {
 
-// The engine's UI registrations are written on another branch. Until they
-// are in, the templates are checked against stand-ins that name each field
-// after its member, the convention every module follows; once the real ones
-// are registered these are skipped.
-void RegisterStandInUiTypes() {
-    using engine::ComponentRegistry;
-    if (!ComponentRegistry::Find("Image")) {
-        std::vector<std::pair<std::string, engine::Shape>> shapes;
-        for (int s = 0; s < static_cast<int>(engine::Shape::Count); ++s)
-            shapes.emplace_back(engine::ShapeName(static_cast<engine::Shape>(s)), static_cast<engine::Shape>(s));
-        ComponentRegistry::RegisterEnum<engine::Shape>("Shape", shapes);
-        ComponentRegistry::RegisterEnum<engine::FillMethod>("FillMethod",
-                                                            {{"Horizontal", engine::FillMethod::Horizontal},
-                                                             {"Vertical", engine::FillMethod::Vertical},
-                                                             {"Radial360", engine::FillMethod::Radial360}});
-        ComponentRegistry::RegisterEnum<engine::GridConstraint>(
-            "GridConstraint", {{"Flexible", engine::GridConstraint::Flexible},
-                               {"FixedColumnCount", engine::GridConstraint::FixedColumnCount},
-                               {"FixedRowCount", engine::GridConstraint::FixedRowCount}});
-        ComponentRegistry::Register<engine::RectTransform>("RectTransform")
-            .Field("anchorMin", &engine::RectTransform::anchorMin)
-            .Field("anchorMax", &engine::RectTransform::anchorMax)
-            .Field("pivot", &engine::RectTransform::pivot)
-            .Field("anchoredPosition", &engine::RectTransform::anchoredPosition)
-            .Field("sizeDelta", &engine::RectTransform::sizeDelta);
-        ComponentRegistry::Register<engine::Canvas>("Canvas").Field("sortingOrder", &engine::Canvas::sortingOrder);
-        ComponentRegistry::Register<engine::CanvasScaler>("CanvasScaler");
-        ComponentRegistry::Register<engine::CanvasGroup>("CanvasGroup").Field("alpha", &engine::CanvasGroup::alpha);
-        ComponentRegistry::Register<engine::Image>("Image")
-            .Field("color", &engine::Image::color)
-            .Field("raycastTarget", &engine::Image::raycastTarget)
-            .Field("shape", &engine::Image::shape)
-            .Field("fillMethod", &engine::Image::fillMethod)
-            .Field("fillAmount", &engine::Image::fillAmount);
-        ComponentRegistry::Register<engine::Text>("Text")
-            .Field("text", &engine::Text::text)
-            .Field("fontSize", &engine::Text::fontSize)
-            .Field("color", &engine::Text::color);
-        ComponentRegistry::Register<engine::Button>("Button").Field("interactable", &engine::Button::interactable);
-        ComponentRegistry::Register<engine::GridLayoutGroup>("GridLayoutGroup")
-            .Field("cellSize", &engine::GridLayoutGroup::cellSize)
-            .Field("spacing", &engine::GridLayoutGroup::spacing)
-            .Field("constraint", &engine::GridLayoutGroup::constraint)
-            .Field("constraintCount", &engine::GridLayoutGroup::constraintCount);
-        ComponentRegistry::Register<engine::InputField>("InputField")
-            .Field("textComponent", &engine::InputField::textComponent)
-            .Field("characterLimit", &engine::InputField::characterLimit);
-    }
-    if (!ComponentRegistry::Find("PopupContainer"))
-        ComponentRegistry::Register<PopupContainer>("PopupContainer").Field("cvGroup", &PopupContainer::cvGroup);
-    if (!ComponentRegistry::Find("PopupAnimation"))
-        ComponentRegistry::Register<PopupAnimation>("PopupAnimation")
-            .Field("maskPanel", &PopupAnimation::maskPanel)
-            .Field("popupPanel", &PopupAnimation::popupPanel);
-}
-
 struct RewardTemplatesTest : RewardsFixture {
     void SetUp() override {
         RewardsFixture::SetUp();
         RegisterAllComponents();
-        RegisterStandInUiTypes();
     }
     static engine::GameObject* Make(const char* path) {
         auto compiled = engine::Resources::Load<engine::Template>(path);
