@@ -27,6 +27,11 @@ void StartAdsIfNobodyDid() {
     VexaAds::Init(root ? root->config : VexaBehaviour::GetGameConfig());
 }
 
+// Every frame: only a changed state touches the text.
+void ShowState(const engine::Ref<engine::Text>& text, const char* state) {
+    if (text && text->text != state) text->text = state;
+}
+
 }  // namespace
 
 void TestAds::Awake() {
@@ -89,26 +94,25 @@ void TestAds::Start() {
 void TestAds::Update() {
     if (btnShowInterstitial) btnShowInterstitial->interactable = VexaAds::IsInterstitialAvailable();
     if (btnShowRewardedVideo) btnShowRewardedVideo->interactable = VexaAds::IsRewardedVideoAvailable();
-    // Assigning the same string is cheap and keeps the text's layout cache.
-    if (txtBannerState) txtBannerState->text = BannerState();
-    if (txtInterstitialState) txtInterstitialState->text = InterstitialState();
-    if (txtRewardedVideoState) txtRewardedVideoState->text = RewardedVideoState();
+    ShowState(txtBannerState, BannerState());
+    ShowState(txtInterstitialState, InterstitialState());
+    ShowState(txtRewardedVideoState, RewardedVideoState());
 }
 
-std::string TestAds::BannerState() {
+const char* TestAds::BannerState() {
     if (!MediationWrapper::IsSdkInitialized()) return "Banner: waiting for the ad SDK";
     if (!VexaAds::bannerAd) return "Banner: no banner ad unit";
     return VexaAds::bannerAd->IsShowing ? "Banner: requested / showing" : "Banner: hidden";
 }
 
-std::string TestAds::InterstitialState() {
+const char* TestAds::InterstitialState() {
     const auto& ad = VexaAds::interstitialAd;
     if (!ad) return "Interstitial: no ad unit yet";
     if (ad->showInProgress()) return "Interstitial: on screen";
     return ad->IsLoaded() ? "Interstitial: loaded, ready to show" : "Interstitial: loading...";
 }
 
-std::string TestAds::RewardedVideoState() {
+const char* TestAds::RewardedVideoState() {
     const auto& ad = VexaAds::rewardedVideoAd;
     if (!ad) return "Rewarded video: no ad unit yet";
     if (ad->showInProgress()) return "Rewarded video: on screen";

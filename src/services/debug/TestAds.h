@@ -38,9 +38,9 @@ public:
     void HandleOnButton_ShowRewardedVideoClick();
 
     // The state lines, from the ad stack as it is now.
-    static std::string BannerState();
-    static std::string InterstitialState();
-    static std::string RewardedVideoState();
+    static const char* BannerState();
+    static const char* InterstitialState();
+    static const char* RewardedVideoState();
 
 private:
     void BuildScreen();

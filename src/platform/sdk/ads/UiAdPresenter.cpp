@@ -31,10 +31,19 @@ UiAdPresenter::~UiAdPresenter() {
     DestroyIfAlive(bannerCanvas_);
 }
 
-std::string UiAdPresenter::CountdownText(float remainingSeconds) {
-    if (remainingSeconds <= 0) return "Reward earned! Close the ad to collect it.";
+namespace {
+// Whole seconds the countdown shows; 0 once the reward is earned.
+int ShownSeconds(float remainingSeconds) {
+    if (remainingSeconds <= 0) return 0;
     const int seconds = static_cast<int>(std::ceil(remainingSeconds - 1e-4f));
-    return "Reward in " + std::to_string(seconds < 1 ? 1 : seconds) + " s";
+    return seconds < 1 ? 1 : seconds;
+}
+}  // namespace
+
+std::string UiAdPresenter::CountdownText(float remainingSeconds) {
+    const int seconds = ShownSeconds(remainingSeconds);
+    if (seconds == 0) return "Reward earned! Close the ad to collect it.";
+    return "Reward in " + std::to_string(seconds) + " s";
 }
 
 bool UiAdPresenter::EnsureFullScreen() {
@@ -119,11 +128,16 @@ void UiAdPresenter::ShowInterstitial(const std::string& label) { ShowFullScreen(
 
 void UiAdPresenter::ShowRewarded(const std::string& label, float countdownSeconds) {
     ShowFullScreen(label, true);
+    shownSeconds_ = -1;
     SetCountdown(countdownSeconds);
 }
 
 void UiAdPresenter::SetCountdown(float remainingSeconds) {
-    if (countdown_) countdown_->text = CountdownText(remainingSeconds);
+    // Called every frame: the text changes once a second.
+    const int seconds = ShownSeconds(remainingSeconds);
+    if (!countdown_ || seconds == shownSeconds_) return;
+    shownSeconds_ = seconds;
+    countdown_->text = CountdownText(remainingSeconds);
 }
 
 void UiAdPresenter::SetCloseAvailable(bool available) {

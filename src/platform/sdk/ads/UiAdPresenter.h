@@ -60,6 +60,7 @@ private:
     Connection closeClicked_;
     Connection adClicked_;
     Connection bannerClicked_;
+    int shownSeconds_ = -1;
 };
 
 }  // namespace engine
