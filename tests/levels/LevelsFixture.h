@@ -34,12 +34,14 @@ struct LevelsFixture : ::testing::Test {
         engine::SettingsStore::OpenInMemory();
         engine::Random::InitState(11);
         engine::Application::ResetQuit();
+        engine::Application::SetHeadless(true);  // ads close by themselves, as in a headless run
         GameController::gameState = GameState::NONE;
         RegisterAllComponents();
     }
     ~LevelsFixture() override {
         GameController::gameState = GameState::NONE;
         engine::Application::ResetQuit();
+        engine::Application::SetHeadless(true);  // ads close by themselves, as in a headless run
         engine::SettingsStore::Close();
     }
 

@@ -56,7 +56,7 @@ TEST_F(ServicesStartUp, ProductionStartsEverySdkWithConsent) {
     EXPECT_EQ(H().attribution->calls[2], "opt_in");
     EXPECT_TRUE(H().log.Contains("Initializing GDPR"));
     EXPECT_TRUE(H().log.Contains("Set consent: True"));
-    EXPECT_FALSE(H().log.Contains("Initializing Cross Promotion..."));  // off in the shipped settings
+    EXPECT_TRUE(H().log.Contains("Initializing Cross Promotion..."));  // on in the shipped settings
     EXPECT_EQ(H().ads->bannerLoads, 1);                                 // the game asked for its banner after the gate
 }
 

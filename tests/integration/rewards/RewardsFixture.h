@@ -53,5 +53,12 @@ struct RewardsFixture : ::testing::Test {
     }
 
     // How often an analytics event was reported.
-    int Tracked(const std::string& eventName) const { return log.Count("(" + eventName + ")"); }
+    // Custom analytics events sent, counted by exact name from the analytics log line.
+    int Tracked(const std::string& eventName) const {
+        const std::string ending = "game analytics SDK: " + eventName;
+        int n = 0;
+        for (const std::string& line : log.Lines())
+            n += line.size() >= ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0;
+        return n;
+    }
 };
