@@ -1,6 +1,6 @@
 // libFuzzer target: the remote-configuration document parser and the typed
 // reads on whatever it accepts. Build with the fuzz preset; run for example
-//   build/fuzz/tests/fuzz/fuzz_RemoteConfigParse -max_total_time=30
+//   build/fuzz/tests/fuzz/remote_config_fuzz -max_total_time=30
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
