@@ -48,7 +48,7 @@ struct GameSession {
         GameController::gameState = GameState::NONE;
         if (!LoadGameScene()) return;
         runtime.RunFor(5.5f);  // past the start-up gate: level 0 is in
-        if (auto* game = GameController::SharedInstance()) levels = game->levelController;
+        if (auto* game = GameController::SharedInstance()) levels = game->levelController.get();
     }
     ~GameSession() { VexaAds::Reset(); }
 };

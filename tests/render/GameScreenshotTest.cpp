@@ -1,5 +1,6 @@
 // The real game scene, started as `littlechores --screenshot FILE --at 6`
-// starts it (offscreen window, GL backend, fixed clock, fresh data folder),
+// starts it (offscreen window, GL backend, fixed clock, fresh data folder;
+// only the test ad network is told to always fill),
 // renders a frame whose pixels show the HUD over the first Drop the bottle
 // level: the loading overlay gone, the level title, the coin counter, the
 // lives, the table and its landing zone, the buttons and the banner strip.
@@ -16,9 +17,10 @@
 #include "platform/app/Application.h"
 #include "platform/app/EngineServices.h"
 #include "platform/app/GameWindow.h"
-#include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Screen.h"
+#include "platform/sdk/ads/LocalAdNetwork.h"
+#include "platform/sdk/ads/UiAdPresenter.h"
 #include "platform/storage/SettingsStore.h"
 #include "render/PngImage.h"
 
@@ -66,7 +68,6 @@ protected:
     PngImage Shoot(float atSeconds) {
         Application::SetPersistentDataPath(dir);
         SettingsStore::Open(dir / "settings.db");
-        Random::InitState(7);
         Runtime runtime(std::make_unique<RealClock>());
         GameWindow window;
         if (!window.Open({.preferOffscreen = true})) {
@@ -74,6 +75,13 @@ protected:
             return {};
         }
         InstallEngineServices({.openAudioDevice = false});
+        // The shipped settings have the test network fail or go unfilled on a
+        // share of its loads; this one always fills, so the banner is there
+        // whatever the draw. The services keep an SDK that is already in.
+        LocalAdNetworkSettings alwaysFills;
+        alwaysFills.fillRate = 1;
+        alwaysFills.failureRate = 0;
+        LocalAdNetwork::InstallInRuntime(alwaysFills, std::make_unique<UiAdPresenter>());
         if (!LoadGameScene()) {
             ADD_FAILURE() << "the game scene did not load";
             return {};
