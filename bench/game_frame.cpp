@@ -78,6 +78,7 @@ void Run(benchmark::State& state, bool gl) {
         }
         std::sort(frames.begin(), frames.end());
         if (!frames.empty()) {
+            state.counters["p50 us"] = frames[frames.size() / 2];
             state.counters["p99 us"] = frames[frames.size() * 99 / 100];
             state.counters["max us"] = frames.back();
         }

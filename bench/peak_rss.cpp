@@ -4,7 +4,8 @@
 // from /proc/<pid>/status after the argument's seconds: 8 s is past the
 // services gate with the first level sliding under the start overlay, 20 s a
 // while of it idling there. Then SIGTERM, as closing the window. Target: <= 60 MB.
-// Also VmRSS at that moment. No display is needed.
+// Also VmRSS at that moment, split into anonymous memory and mapped files
+// (software GL maps LLVM: a GPU driver's share differs). No display is needed.
 //   cmake --build build/release -j2 --target bench_peak_rss littlechores
 //   build/release/bench/bench_peak_rss
 #include <benchmark/benchmark.h>
@@ -24,6 +25,7 @@ void BM_PeakRssWindowed(benchmark::State& state) {
         if (!game.started()) return state.SkipWithError("could not start littlechores");
         game.RunFor(seconds);
         const long hwm = game.StatusKb("VmHWM"), rss = game.StatusKb("VmRSS");
+        const long anon = game.StatusKb("RssAnon"), file = game.StatusKb("RssFile");
         const bool running = hwm > 0 && game.output().find("no display available") == std::string::npos;
         const int code = game.Stop(5);
         fs::remove_all(data);
@@ -31,6 +33,8 @@ void BM_PeakRssWindowed(benchmark::State& state) {
         state.SetIterationTime(seconds);
         state.counters["VmHWM MB"] = double(hwm) / 1024.0;
         state.counters["VmRSS MB"] = double(rss) / 1024.0;
+        state.counters["RssAnon MB"] = double(anon) / 1024.0;  // heap, GL buffers
+        state.counters["RssFile MB"] = double(file) / 1024.0;  // mapped libraries (Mesa's LLVM among them)
         state.counters["exit code"] = code;
     }
 }
