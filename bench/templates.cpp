@@ -42,18 +42,17 @@ std::filesystem::path WriteTemplate() {
         ++made;
         const int pieces = g < 9 ? 19 : 189 - 9 * 19;
         for (int p = 0; p < pieces; ++p, ++made) {
-            group["children"].push_back(
-                {{"name", "Piece" + std::to_string(p)},
-                 {"position", {0, p * 0.5, 0}},
-                 {"rotation", {0, p * 10, 0}},
-                 {"components",
-                  {{{"type", "Piece"},
-                    {"index", p},
-                    {"weight", p * 0.25},
-                    {"target", {1, 2, 3}},
-                    {"tint", "#80FF40FF"},
-                    {"label", "piece"},
-                    {"next", "@Group" + std::to_string(g)}}}}});
+            group["children"].push_back({{"name", "Piece" + std::to_string(p)},
+                                         {"position", {0, p * 0.5, 0}},
+                                         {"rotation", {0, p * 10, 0}},
+                                         {"components",
+                                          {{{"type", "Piece"},
+                                            {"index", p},
+                                            {"weight", p * 0.25},
+                                            {"target", {1, 2, 3}},
+                                            {"tint", "#80FF40FF"},
+                                            {"label", "piece"},
+                                            {"next", "@Group" + std::to_string(g)}}}}});
         }
         root["children"].push_back(group);
     }
