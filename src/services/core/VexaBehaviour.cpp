@@ -20,12 +20,8 @@
 #include "services/core/GameAnalyticsObject.h"
 #include "services/core/ServicesSingleton.h"
 #include "services/core/Tavrin.h"
-#include "services/rating/VexaAppRater.h"
-
-#if __has_include("services/crosspromo/VexaCrossPromo.h")
 #include "services/crosspromo/VexaCrossPromo.h"
-#define LC_HAS_CROSS_PROMO 1
-#endif
+#include "services/rating/VexaAppRater.h"
 
 namespace {
 constexpr const char* kTag = "VexaBehaviour";
@@ -118,11 +114,7 @@ void VexaBehaviour::InitGdpr() {
 void VexaBehaviour::InitCrossPromo() {
     if (!config.EnableCrossPromo) return;
     VexaLog::Log(kTag, "Initializing Cross Promotion...");
-#ifdef LC_HAS_CROSS_PROMO
     VexaCrossPromo::Init();
-#else
-    VexaLog::LogW(kTag, "Cross promotion is not part of this build");
-#endif
 }
 
 void VexaBehaviour::InitABTest() {
