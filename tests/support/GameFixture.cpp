@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +15,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Screen.h"
-#include "platform/resources/ComponentRegistry.h"
 #include "platform/resources/Resources.h"
 #include "platform/sdk/analytics/GameAnalyticsSdk.h"
 #include "platform/sdk/attribution/AttributionSdk.h"
@@ -38,12 +36,6 @@ namespace fs = std::filesystem;
 namespace testsupport {
 
 namespace {
-
-// The engine component types assets/Scenes/Game.json (and the templates it
-// instantiates) use.
-constexpr const char* kEngineTypes[] = {"Camera",       "Light",         "ParticleSystem", "Canvas",
-                                        "CanvasScaler", "RectTransform", "Image",          "Text",
-                                        "Button",       "Slider",        "CanvasGroup",    "GridLayoutGroup"};
 
 bool RecordUrl(std::string_view url) {
     GameHarness::OpenedUrls().emplace_back(url);
@@ -79,13 +71,6 @@ std::vector<TestLevel> GameHarness::TestLevels(int count) {
         out.push_back({name, std::string("Question ") + name});
     }
     return out;
-}
-
-bool GameHarness::SceneTemplateUsable() {
-    RegisterAllComponents();
-    for (const char* type : kEngineTypes)
-        if (!engine::ComponentRegistry::Find(type)) return false;
-    return true;
 }
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
@@ -191,8 +176,7 @@ void GameHarness::Restart() {
 }
 
 void GameHarness::Boot() {
-    builtInCode_ = !SceneTemplateUsable();
-    root_ = builtInCode_ ? BuildGameSceneInCode() : LoadGameScene();
+    root_ = LoadGameScene();
     ASSERT_NE(root_, nullptr) << "the game scene could not be built";
     if (options_.beforeFirstFrame) options_.beforeFirstFrame(*root_);
     runtime_->Tick();
