@@ -33,6 +33,7 @@
 #include "services/core/VexaGameConfig.h"
 #include "services/crosspromo/GameModel.h"
 #include "services/crosspromo/view/CrossPromoButton.h"
+#include "services/crosspromo/view/SquareFormat.h"
 
 using engine::Tween;
 
@@ -102,25 +103,21 @@ void WinScene::Reset() {
     SetClickable(btnWatchRewardVideo, true);
     SetGiftBoxProgress(0);
     if (crossPromo_.button) crossPromo_.button->Hide();
-    if (crossPromoParent) crossPromoParent->SetActive(false);
 }
 
 void WinScene::ShowCrossPromo() {
-    if (!crossPromoParent) return;
-    // The view only starts playing while it is active, so it is on before the call.
-    crossPromoParent->SetActive(true);
+    if (!crossPromo_.square) return;
     crossPromoShown_ = true;
+    // The view shows nothing until a video is prepared; only its button is
+    // switched here. It keeps retrying while the win screen is up.
     engine::Ref<WinScene> self(this);
     Tavrin::ShowCrossPromo(
         [self](const AssetModel& asset) {
-            if (!self || !self->crossPromoShown_) return;
-            if (self->crossPromoParent) self->crossPromoParent->SetActive(true);
-            if (self->crossPromo_.button) self->crossPromo_.button->Show(asset.game ? asset.game->name : "");
+            if (!self || !self->crossPromoShown_ || !self->crossPromo_.button) return;
+            self->crossPromo_.button->Show(asset.game ? asset.game->name : "");
         },
         [self] {
-            if (!self) return;
-            if (self->crossPromo_.button) self->crossPromo_.button->Hide();
-            if (self->crossPromoParent) self->crossPromoParent->SetActive(false);
+            if (self && self->crossPromo_.button) self->crossPromo_.button->Hide();
         });
 }
 

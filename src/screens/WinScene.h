@@ -51,9 +51,9 @@ public:
     std::shared_ptr<const engine::Template> chestTreasureTemplate;
     // Builds the chest screen instead of the template (screens made in code).
     engine::ObjectFactory chestTreasureFactory;
-    // Holds the promoted game's video view and button (built in Awake). The
-    // button shows only once a promotion video plays; the holder is switched
-    // off while the cross-promotion reports that it has nothing to show.
+    // Holds the promoted game's video view and button (built in Awake, sized
+    // to this object's rectangle). The button shows only once a promotion
+    // video plays and hides whenever the cross-promotion reports failure.
     engine::Ref<engine::GameObject> crossPromoParent;
     engine::Ref<engine::Image> imgGiftBox;
     engine::Ref<engine::Text> txtUnlockShopItemPercent;

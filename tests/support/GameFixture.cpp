@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bot/Autoplay.h"
 #include "game/Boot.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
@@ -29,6 +30,7 @@
 #include "services/ads/VexaAds.h"
 #include "services/analytics/AttributionWrapper.h"
 #include "services/analytics/VexaAnalytics.h"
+#include "services/crosspromo/VexaCrossPromo.h"
 #include "services/rating/VexaAppRater.h"
 
 namespace fs = std::filesystem;
@@ -134,6 +136,7 @@ void GameHarness::ResetServices() {
     VexaAnalytics::ResetForTests();
     AttributionWrapper::ResetForTests();
     VexaAppRater::SetCustomAlert(nullptr);
+    VexaCrossPromo::ResetForTests();
     engine::RatingPrompt::ResetForTests();
 }
 
@@ -194,6 +197,15 @@ void GameHarness::BootToReady() {
 
 bool GameHarness::RunUntilReady(float maxSeconds) {
     runtime_->RunUntil([] { return GameController::gameState == GameState::READY; }, maxSeconds);
+    return GameController::gameState == GameState::READY;
+}
+
+bool GameHarness::PassWinScreen(float maxSeconds) {
+    const double until = runtime_->time().time + maxSeconds;
+    while (GameController::gameState != GameState::READY && runtime_->time().time < until) {
+        if (engine::Button* button = bot::NextWinPathButton()) engine::UiTestDriver::Click(button->gameObject().Path());
+        runtime_->RunFor(0.1f);
+    }
     return GameController::gameState == GameState::READY;
 }
 

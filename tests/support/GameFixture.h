@@ -85,6 +85,10 @@ public:
     void BootToReady();
     // Frames until the game state is READY again (after a level change).
     bool RunUntilReady(float maxSeconds = 10);
+    // After a win: frames until the next level is up, pressing what a player
+    // presses on the way (the extras' no-thanks, a chest while keys are left,
+    // the win screen's next-level button). False when it never came.
+    bool PassWinScreen(float maxSeconds = 30);
     // Ends the runtime (the store is closed as by a killed process) and boots
     // a new one on the same data and assets.
     void Restart();

@@ -267,7 +267,6 @@ TEST_F(WinSceneTest, CrossPromotionButtonStaysHiddenWhileNothingIsPromoted) {
     ASSERT_NE(win->crossPromo().button, nullptr);
     ShowWin();
     runtime.RunFor(0.5f);
-    EXPECT_FALSE(win->crossPromoParent->activeSelf());
     EXPECT_FALSE(win->crossPromo().button->cvGroup->blocksRaycasts);
 }
 
