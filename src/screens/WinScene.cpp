@@ -94,10 +94,6 @@ void WinScene::Awake() {
     Reset();
 }
 
-void WinScene::OnDestroy() {
-    if (crossPromoShown_) Tavrin::HideCrossPromo();
-}
-
 void WinScene::Reset() {
     SetShown(btnNextLevel, false);
     SetClickable(btnWatchRewardVideo, true);

@@ -71,7 +71,6 @@ public:
     static std::string PercentText(float value);
 
     void Awake() override;
-    void OnDestroy() override;
 
     // The cross-promotion view under crossPromoParent (empty without one).
     const CrossPromoView& crossPromo() const { return crossPromo_; }

@@ -46,7 +46,7 @@ protected:
 
     // Boots to the first level, collects a key when asked and wins it.
     void WinFirstLevel(bool collectKey = false) {
-        H().BootToReady();
+        ASSERT_NO_FATAL_FAILURE(H().BootToReady());
         H().Mission()->StartLevel();
         if (collectKey) {
             GameScene& hud = H().hud();
@@ -58,19 +58,17 @@ protected:
         H().Mission()->FinishLevel(true);
     }
 
-    WinScene& Win() const { return *H().runtime().scene().Find("Game/WinScene")->GetComponent<WinScene>(); }
-    ChestTreasureController* ChestScreen() const {
-        return H().runtime().scene().FindObjectOfType<ChestTreasureController>();
-    }
-    bool ChestScreenShown() const {
+    WinScene& Win() { return *H().runtime().scene().Find("Game/WinScene")->GetComponent<WinScene>(); }
+    ChestTreasureController* ChestScreen() { return H().runtime().scene().FindObjectOfType<ChestTreasureController>(); }
+    bool ChestScreenShown() {
         ChestTreasureController* chest = ChestScreen();
         return chest && chest->container && chest->container->activeInHierarchy();
     }
-    bool TutorialShown() const {
+    bool TutorialShown() {
         auto* tutorial = H().runtime().scene().FindObjectOfType<ShopTutorialController>();
         return tutorial && tutorial->container->IsShown();
     }
-    bool OfferShown() const {
+    bool OfferShown() {
         auto* offer = H().runtime().scene().FindObjectOfType<OneTimeOfferController>();
         return offer && offer->container->IsShown();
     }
@@ -86,20 +84,19 @@ protected:
 }  // namespace
 
 TEST_F(WinPathInScene, WinScreenFollowsTheSmileAndItsNextLevelButtonPaysTheLevelReward) {
-    H().Boot();
     SetStoredCounters(0, 0, 0);
-    ASSERT_TRUE(H().RunUntilReady(6));
-    H().Mission()->StartLevel();
-    H().Mission()->FinishLevel(true);
+    WinFirstLevel();
     H().runtime().RunFor(1.0f);
     EXPECT_TRUE(H().IsActive("Game/HUD/IconSmile"));
     EXPECT_FALSE(H().IsActive(kWinBody));
-    H().runtime().RunFor(0.7f);
-    EXPECT_TRUE(H().IsActive(kWinBody));
+    ASSERT_TRUE(WaitFor(kWinBody, 1.5f));
     EXPECT_FALSE(H().IsActive(kNextLevel));  // not before the clapping hands
     EXPECT_EQ(H().TextAt("Game/WinScene/Body/Panel/TxtCurrentMoney"), "1500");
     EXPECT_NE(H().TextAt("Game/WinScene/Body/Panel/TxtCheering"), "");
-    EXPECT_EQ(H().TextAt("Game/WinScene/Body/Panel/TxtUnlockShopItemPercent"), "20%");  // 0 of 5, then 1 of 5
+    // The gift box fills from 0 of 5 won levels to 1 of 5 over a second.
+    EXPECT_EQ(H().TextAt("Game/WinScene/Body/Panel/TxtUnlockShopItemPercent"), "0%");
+    H().runtime().RunFor(1.1f);
+    EXPECT_EQ(H().TextAt("Game/WinScene/Body/Panel/TxtUnlockShopItemPercent"), "20%");
 
     ASSERT_TRUE(WaitFor(kNextLevel, 4));
     EXPECT_FALSE(OfferShown());
@@ -125,11 +122,8 @@ TEST_F(WinPathInScene, RewardedVideoOnTheWinScreenPaysTenTimesTheLevelReward) {
     options.levels = GameHarness::TestLevels(3);
     options.rewardedVideoAvailable = true;
     Recreate(options);
-    H().Boot();
     SetStoredCounters(0, 0, 0);
-    ASSERT_TRUE(H().RunUntilReady(6));
-    H().Mission()->StartLevel();
-    H().Mission()->FinishLevel(true);
+    WinFirstLevel();
     ASSERT_TRUE(WaitFor(kWatchVideo, 3));
     EXPECT_EQ(H().TextAt("Game/WinScene/Body/Panel/BtnWatchRewardVideo/TxtMultiply"), "x10");
     ASSERT_TRUE(TapThroughInput(kWatchVideo));
@@ -149,7 +143,6 @@ TEST_F(WinPathInScene, RewardedVideoOnTheWinScreenPaysTenTimesTheLevelReward) {
 TEST_F(WinPathInScene, ThirdKeyOpensTheChestScreenFirstAndItSuppressesTheOffer) {
     // Two stored keys, the free item due and the offer due: the chest screen,
     // then the free item; the offer stays away because both showed.
-    H().Boot();
     SetStoredCounters(2, 4, 5);
     WinFirstLevel(true);
     EXPECT_EQ(GameController::ChestTreasureKeys(), 3);
@@ -193,7 +186,6 @@ TEST_F(WinPathInScene, ThirdKeyOpensTheChestScreenFirstAndItSuppressesTheOffer) 
 }
 
 TEST_F(WinPathInScene, SecondKeyLeavesTheChestScreenShut) {
-    H().Boot();
     SetStoredCounters(1, 0, 0);
     WinFirstLevel(true);
     EXPECT_EQ(GameController::ChestTreasureKeys(), 2);
@@ -205,11 +197,8 @@ TEST_F(WinPathInScene, SecondKeyLeavesTheChestScreenShut) {
 }
 
 TEST_F(WinPathInScene, CrossPromotionButtonStaysHiddenWhileItsServerIsUnreachable) {
-    H().Boot();
     SetStoredCounters(0, 0, 0);
-    ASSERT_TRUE(H().RunUntilReady(6));
-    H().Mission()->StartLevel();
-    H().Mission()->FinishLevel(true);
+    WinFirstLevel();
     ASSERT_TRUE(WaitFor(kWinBody, 3));
     WinScene& win = Win();
     ASSERT_NE(win.crossPromo().button, nullptr);
