@@ -17,6 +17,9 @@
 #include "rewards/ChestTreasureController.h"
 #include "rewards/ChestTreasureItem.h"
 #include "rewards/OneTimeOfferController.h"
+#include "rewards/ShopAvatar.h"
+#include "rewards/ShopItem.h"
+#include "rewards/ShopManager.h"
 #include "rewards/ShopTutorialController.h"
 #include "rewards/popups/PopupContainer.h"
 #include "screens/GameScene.h"
@@ -208,4 +211,31 @@ TEST_F(WinPathInScene, CrossPromotionButtonStaysHiddenWhileItsServerIsUnreachabl
     EXPECT_EQ(win.crossPromo().button->txtGameName->text, "");
     EXPECT_FALSE(H().Click("Game/WinScene/Body/Panel/CrossPromo/CrossPromo/BtnCrossPromo"));
     ASSERT_TRUE(H().PassWinScreen());
+}
+
+TEST_F(WinPathInScene, HudShopButtonOpensTheShopAndTheHudAvatarShowsTheSelection) {
+    ASSERT_NO_FATAL_FAILURE(H().BootToReady());
+    auto* avatar = H().runtime().scene().Find("Game/HUD/TopBar/BtnShop/Avatar")->GetComponent<ShopAvatar>();
+    EXPECT_EQ(avatar->shownIndex(), -1);  // nothing unlocked: the gift box shows
+    EXPECT_TRUE(H().IsActive("Game/HUD/TopBar/BtnShop/Icon"));
+
+    EXPECT_FALSE(H().IsActive("Game/Shop/Content"));
+    ASSERT_TRUE(TapThroughInput("Game/HUD/TopBar/BtnShop"));
+    H().runtime().RunFor(0.5f);
+    ASSERT_TRUE(H().IsActive("Game/Shop/Content"));
+    ShopManager* shop = ShopManager::Existing();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_GE(shop->shopItems.size(), 12u);
+    shop->UnlockItemFree(*shop->shopItems[3]);
+    EXPECT_EQ(avatar->shownIndex(), 3);
+    EXPECT_FALSE(H().IsActive("Game/HUD/TopBar/BtnShop/Icon"));
+    ASSERT_TRUE(TapThroughInput("Game/Shop/Content/BtnHome"));
+    H().runtime().RunFor(0.5f);
+    EXPECT_FALSE(H().IsActive("Game/Shop/Content"));
+
+    // The selection and the avatar come back after a restart.
+    H().Restart();
+    ASSERT_NO_FATAL_FAILURE(H().BootToReady());
+    avatar = H().runtime().scene().Find("Game/HUD/TopBar/BtnShop/Avatar")->GetComponent<ShopAvatar>();
+    EXPECT_EQ(avatar->shownIndex(), 3);
 }
