@@ -3,6 +3,7 @@
 // reward, the chest screen at three keys, the cross-promotion while offline.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "rewards/popups/PopupContainer.h"
 #include "screens/GameScene.h"
 #include "screens/WinScene.h"
+#include "services/crosspromo/VexaCrossPromo.h"
 #include "services/crosspromo/view/CrossPromoButton.h"
 #include "support/GameFixture.h"
 
@@ -238,4 +240,24 @@ TEST_F(WinPathInScene, HudShopButtonOpensTheShopAndTheHudAvatarShowsTheSelection
     ASSERT_NO_FATAL_FAILURE(H().BootToReady());
     avatar = H().runtime().scene().Find("Game/HUD/TopBar/BtnShop/Avatar")->GetComponent<ShopAvatar>();
     EXPECT_EQ(avatar->shownIndex(), 3);
+}
+
+TEST_F(WinPathInScene, CrossPromotionButtonCarriesTheGameNameWhileAVideoPlays) {
+    SetStoredCounters(0, 0, 0);
+    WinFirstLevel();
+    ASSERT_TRUE(WaitFor(kWinBody, 3));
+    WinScene& win = Win();
+    ASSERT_NE(win.crossPromo().button, nullptr);
+    // What the view reports once a cached video is prepared and plays.
+    auto asset = std::make_shared<AssetModel>();
+    asset->game = GameToPromote{.name = "Garden Sorter", .bundle_id = "app.example.gardensorter"};
+    VexaCrossPromo::Callback().ShownEvent(asset);
+    EXPECT_TRUE(win.crossPromo().button->cvGroup->blocksRaycasts);
+    EXPECT_EQ(win.crossPromo().button->txtGameName->text, "Garden Sorter");
+
+    ASSERT_TRUE(H().PassWinScreen());
+    EXPECT_FALSE(win.crossPromo().button->cvGroup->blocksRaycasts);
+    // A late report after the screen closed shows nothing.
+    VexaCrossPromo::Callback().ShownEvent(asset);
+    EXPECT_FALSE(win.crossPromo().button->cvGroup->blocksRaycasts);
 }
