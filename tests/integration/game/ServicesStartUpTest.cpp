@@ -57,7 +57,7 @@ TEST_F(ServicesStartUp, ProductionStartsEverySdkWithConsent) {
     EXPECT_TRUE(H().log.Contains("Initializing GDPR"));
     EXPECT_TRUE(H().log.Contains("Set consent: True"));
     EXPECT_TRUE(H().log.Contains("Initializing Cross Promotion..."));  // on in the shipped settings
-    EXPECT_EQ(H().ads->bannerLoads, 1);                                // the game asked for its banner after the gate
+    EXPECT_EQ(H().ads->bannerLoads, 1);                                 // the game asked for its banner after the gate
 }
 
 TEST_F(ServicesStartUp, UpdatedConsentReachesAttributionAndAds) {
