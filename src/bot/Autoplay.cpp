@@ -17,7 +17,13 @@
 #include "platform/input/InputQueue.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiTestDriver.h"
+#include "rewards/ChestTreasureController.h"
+#include "rewards/ChestTreasureItem.h"
+#include "rewards/OneTimeOfferController.h"
+#include "rewards/ShopTutorialController.h"
 #include "screens/LoseScene.h"
+#include "screens/NoAdsPanel.h"
+#include "screens/WinScene.h"
 
 namespace bot {
 
@@ -49,6 +55,15 @@ engine::Routine PressRetryIfShown() {
     co_await engine::Wait::NextFrame();
     engine::InputQueue::Current().Release(*point);
     co_await engine::Wait::NextFrame();
+}
+
+bool Clickable(const engine::Button* button) {
+    return button && button->gameObject().activeInHierarchy() && button->interactable;
+}
+
+template <typename T>
+T* InScene() {
+    return CurrentScene().FindObjectOfType<T>();
 }
 
 class AutoplayDirector : public engine::Component {
@@ -87,6 +102,14 @@ engine::Routine AutoplayDirector::WaitForReadyMission(engine::Ref<LevelMission> 
             nextRetry = engine::Time::time() + 0.5;
             co_await PressRetryIfShown();
             continue;
+        }
+        if (GameController::gameState == GameState::WIN && engine::Time::time() >= nextRetry) {
+            if (engine::Button* button = NextWinPathButton()) {
+                // A pause between taps, so each screen has its frame to react.
+                nextRetry = engine::Time::time() + 0.3;
+                co_await engine::UiTestDriver::ClickRoutine(button->gameObject().Path());
+                continue;
+            }
         }
         co_await engine::Wait::NextFrame();
     }
@@ -135,6 +158,32 @@ engine::Routine AutoplayDirector::Run() {
 }
 
 }  // namespace
+
+// Top-most screen first: the chest screen, the free item's and the offer's
+// no-thanks, the video-unavailable notice, and last the win screen's next
+// level. Null while a screen is still fading in or a no-thanks is held back.
+engine::Button* NextWinPathButton() {
+    if (auto* chest = InScene<ChestTreasureController>();
+        chest && chest->container && chest->container->activeInHierarchy()) {
+        if (chest->chances > 0) {
+            for (const auto& item : chest->chests) {
+                if (!item || item->isOpened) continue;
+                auto* button = item->GetComponent<engine::Button>();
+                if (Clickable(button)) return button;
+            }
+        }
+        if (Clickable(chest->btnClose.get())) return chest->btnClose.get();
+        if (Clickable(chest->btnNoThanks.get())) return chest->btnNoThanks.get();
+        return nullptr;
+    }
+    if (auto* tutorial = InScene<ShopTutorialController>(); tutorial && Clickable(tutorial->btnNoThanks.get()))
+        return tutorial->btnNoThanks.get();
+    if (auto* offer = InScene<OneTimeOfferController>(); offer && Clickable(offer->btnNoThanks.get()))
+        return offer->btnNoThanks.get();
+    if (auto* noAds = InScene<NoAdsPanel>(); noAds && Clickable(noAds->btnClose.get())) return noAds->btnClose.get();
+    if (auto* win = InScene<WinScene>(); win && Clickable(win->btnNextLevel.get())) return win->btnNextLevel.get();
+    return nullptr;
+}
 
 void StartAutoplay(int levels, uint32_t seed) {
     engine::Random::InitState(seed);

@@ -19,6 +19,7 @@
 #include "rewards/popups/PopupContainer.h"
 #include "rewards/popups/PopupController.h"
 #include "screens/BackgroundController.h"
+#include "screens/BonusProgress.h"
 #include "screens/CameraController.h"
 #include "screens/GameScene.h"
 #include "screens/LayoutComponents.h"
@@ -29,19 +30,11 @@
 #include "screens/StartScene.h"
 #include "screens/Switch.h"
 #include "screens/TutorialController.h"
+#include "screens/WinScene.h"
 #include "services/ads/BannerBackground.h"
 #include "services/core/GameAnalyticsObject.h"
 #include "services/core/VexaBehaviour.h"
 #include "services/rating/VexaAppRaterCustomUI.h"
-
-#if __has_include("screens/WinScene.h")
-#include "screens/WinScene.h"
-#define LC_HAS_WIN_SCENE 1
-#endif
-#if __has_include("screens/BonusProgress.h")
-#include "screens/BonusProgress.h"
-#define LC_HAS_BONUS_PROGRESS 1
-#endif
 
 using engine::ComponentRegistry;
 
@@ -52,21 +45,19 @@ void RegisterFlow() {
         .Field("CameraColor", &LevelMission::CameraColor)
         .Field("LevelQuestion", &LevelMission::LevelQuestion);
     ComponentRegistry::Register<LevelController>("LevelController").Field("winParticle", &LevelController::winParticle);
-    auto game = ComponentRegistry::Register<GameController>("GameController");
-    game.Field("levelController", &GameController::levelController)
+    ComponentRegistry::Register<GameController>("GameController")
+        .Field("levelController", &GameController::levelController)
         .Field("playerController", &GameController::playerController)
         .Field("gameScene", &GameController::gameScene)
         .Field("startScene", &GameController::startScene)
         .Field("loseScene", &GameController::loseScene)
-        .Field("cameraController", &GameController::cameraController);
-#ifdef LC_HAS_WIN_SCENE
-    game.Field("winScene", &GameController::winScene);
-#endif
+        .Field("cameraController", &GameController::cameraController)
+        .Field("winScene", &GameController::winScene);
 }
 
 void RegisterHud() {
-    auto hud = ComponentRegistry::Register<GameScene>("GameScene");
-    hud.Field("playerProgress", &GameScene::playerProgress)
+    ComponentRegistry::Register<GameScene>("GameScene")
+        .Field("playerProgress", &GameScene::playerProgress)
         .Field("txtCurrentLevel", &GameScene::txtCurrentLevel)
         .Field("txtNextLevel", &GameScene::txtNextLevel)
         .Field("txtLevelDesign2", &GameScene::txtLevelDesign2)
@@ -95,10 +86,8 @@ void RegisterHud() {
         .Field("iconSmile", &GameScene::iconSmile)
         .Field("iconCry", &GameScene::iconCry)
         .Field("stars", &GameScene::stars)
-        .Field("lives", &GameScene::lives);
-#ifdef LC_HAS_BONUS_PROGRESS
-    hud.Field("bonusProgress", &GameScene::bonusProgress);
-#endif
+        .Field("lives", &GameScene::lives)
+        .Field("bonusProgress", &GameScene::bonusProgress);
 }
 
 void RegisterScreens() {

@@ -6,14 +6,10 @@
 #include "screens/GameScene.h"
 #include "screens/LoseScene.h"
 #include "screens/StartScene.h"
+#include "screens/WinScene.h"
 #include "services/core/Tavrin.h"
 #include "services/core/VexaGameConfig.h"
 #include "services/core/VexaLog.h"
-
-#if __has_include("screens/WinScene.h")
-#include "screens/WinScene.h"
-#define LC_HAS_WIN_SCENE 1
-#endif
 
 using engine::SettingsStore;
 
@@ -65,13 +61,11 @@ void GameController::SetState(GameState state) {
                 auto next = [self] {
                     if (self) self->NextLevelWithAds();
                 };
-#ifdef LC_HAS_WIN_SCENE
                 if (self->winScene) {
                     self->winScene->Show(next);
-                    return;
+                } else {
+                    next();
                 }
-#endif
-                next();
             };
             if (gameScene) {
                 gameScene->ShowIconSmile(1.5f, afterSmile);

@@ -187,7 +187,7 @@ void RegisterWinScreenAndCounters() {
         .Field("moneyRunAnim", &WinScene::moneyRunAnim)
         .Field("txtCurrentMoney", &WinScene::txtCurrentMoney)
         .Field("chestTreasureTemplate", &WinScene::chestTreasureTemplate)
-        .Field("crossPromoButton", &WinScene::crossPromoButton)
+        .Field("crossPromoParent", &WinScene::crossPromoParent)
         .Field("imgGiftBox", &WinScene::imgGiftBox)
         .Field("txtUnlockShopItemPercent", &WinScene::txtUnlockShopItemPercent)
         .Field("cheering", &WinScene::cheering);

@@ -16,16 +16,12 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "screens/BonusProgress.h"
 #include "screens/NoAdsPanel.h"
 #include "screens/SoundController.h"
 #include "screens/UiTweens.h"
 #include "services/core/Tavrin.h"
 #include "services/core/VexaLog.h"
-
-#if __has_include("screens/BonusProgress.h")
-#include "screens/BonusProgress.h"
-#define LC_HAS_BONUS_PROGRESS 1
-#endif
 
 using engine::Ease;
 using engine::GameObject;
@@ -456,14 +452,9 @@ void GameScene::SetFeverProgress(float progress) {
 }
 
 void GameScene::ShowBonusProgress(bool shouldShow, int levelId) {
-#ifdef LC_HAS_BONUS_PROGRESS
     if (!bonusProgress) return;
     bonusProgress->gameObject().SetActive(shouldShow);
     bonusProgress->Show(levelId);
-#else
-    (void)shouldShow;
-    (void)levelId;
-#endif
 }
 
 void GameScene::HandleOnButton_HintClick() {

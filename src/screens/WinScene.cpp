@@ -31,6 +31,9 @@
 #include "services/abtest/VexaABTest.h"
 #include "services/core/Tavrin.h"
 #include "services/core/VexaGameConfig.h"
+#include "services/crosspromo/GameModel.h"
+#include "services/crosspromo/view/CrossPromoButton.h"
+#include "services/crosspromo/view/SquareFormat.h"
 
 using engine::Tween;
 
@@ -79,6 +82,15 @@ void WinScene::Awake() {
         videoConn_ = btnWatchRewardVideo->onClick.Connect([self] {
             if (self) self->HandleOnButton_WatchRewardVideoClick();
         });
+    if (crossPromoParent) {
+        auto* rect = crossPromoParent->GetComponent<engine::RectTransform>();
+        const engine::Vector2 size =
+            rect ? rect->sizeDelta : engine::Vector2{CrossPromoView::SIZE, CrossPromoView::SIZE};
+        crossPromo_ = CrossPromoView::Create(crossPromoParent->transform(), {0.5f, 0.5f}, {0, 0});
+        // The view is drawn at its own size; the holder's rectangle says how big it may be.
+        const float fit = std::min(size.x, size.y) / CrossPromoView::SIZE;
+        if (crossPromo_.square && fit > 0) crossPromo_.square->transform().SetLocalScale({fit, fit, 1});
+    }
     Reset();
 }
 
@@ -86,7 +98,30 @@ void WinScene::Reset() {
     SetShown(btnNextLevel, false);
     SetClickable(btnWatchRewardVideo, true);
     SetGiftBoxProgress(0);
-    if (crossPromoButton) crossPromoButton->SetActive(false);
+    if (crossPromo_.button) crossPromo_.button->Hide();
+}
+
+void WinScene::ShowCrossPromo() {
+    if (!crossPromo_.square) return;
+    crossPromoShown_ = true;
+    // The view shows nothing until a video is prepared; only its button is
+    // switched here. It keeps retrying while the win screen is up.
+    engine::Ref<WinScene> self(this);
+    Tavrin::ShowCrossPromo(
+        [self](const AssetModel& asset) {
+            if (!self || !self->crossPromoShown_ || !self->crossPromo_.button) return;
+            self->crossPromo_.button->Show(asset.game ? asset.game->name : "");
+        },
+        [self] {
+            if (self && self->crossPromo_.button) self->crossPromo_.button->Hide();
+        });
+}
+
+void WinScene::HideCrossPromo() {
+    if (!crossPromoShown_) return;
+    crossPromoShown_ = false;
+    Tavrin::HideCrossPromo();
+    if (crossPromo_.button) crossPromo_.button->Hide();
 }
 
 void WinScene::SetGiftBoxProgress(float value) {
@@ -115,17 +150,12 @@ void WinScene::Show(std::function<void()> callback) {
         });
     });
 
-    Tavrin::ShowCrossPromo(
-        [self](const AssetModel&) {
-            if (self && self->crossPromoButton) self->crossPromoButton->SetActive(true);
-        },
-        [self] {
-            if (self && self->crossPromoButton) self->crossPromoButton->SetActive(false);
-        });
     if (container) container->Show();
+    ShowCrossPromo();
 }
 
 void WinScene::Hide() {
+    HideCrossPromo();
     // Taken out first, so the game controller hears back once per showing.
     auto callback = std::move(finishCallback);
     finishCallback = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/pool/ObjectPool.h"
+#include "services/crosspromo/view/CrossPromoView.h"
 
 namespace engine {
 class Button;
@@ -50,8 +51,10 @@ public:
     std::shared_ptr<const engine::Template> chestTreasureTemplate;
     // Builds the chest screen instead of the template (screens made in code).
     engine::ObjectFactory chestTreasureFactory;
-    // Shown only while a cross-promotion is ready.
-    engine::Ref<engine::GameObject> crossPromoButton;
+    // Holds the promoted game's video view and button (built in Awake, sized
+    // to this object's rectangle). The button shows only once a promotion
+    // video plays and hides whenever the cross-promotion reports failure.
+    engine::Ref<engine::GameObject> crossPromoParent;
     engine::Ref<engine::Image> imgGiftBox;
     engine::Ref<engine::Text> txtUnlockShopItemPercent;
     std::vector<std::string> cheering{"Epic!",      "Impressive!", "Awesome!",   "Beautiful!", "Incredible!",
@@ -69,6 +72,9 @@ public:
 
     void Awake() override;
 
+    // The cross-promotion view under crossPromoParent (empty without one).
+    const CrossPromoView& crossPromo() const { return crossPromo_; }
+
     void Show(std::function<void()> finishCallback);
     void Hide();
     void Reset();
@@ -84,5 +90,9 @@ private:
     void SetGiftBoxProgress(float value);
     void CloseAfterDelay();
     engine::Routine CloseRoutine();
+    void ShowCrossPromo();
+    void HideCrossPromo();
     engine::Connection nextConn_, videoConn_;
+    CrossPromoView crossPromo_;
+    bool crossPromoShown_ = false;
 };

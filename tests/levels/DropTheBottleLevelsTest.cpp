@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "LevelsFixture.h"
@@ -13,6 +15,8 @@
 #include "platform/input/InputDriver.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "rewards/ChestTreasureController.h"
+#include "rewards/ChestTreasureItem.h"
 
 using namespace engine;
 using namespace levels_test;
@@ -168,7 +172,26 @@ TEST_F(AutoplayTest, PlaysTheFirstLevelsOfTheGamePrintsOneLineEachAndQuits) {
     const int coinsBefore = GameController::Gem();
     testing::internal::CaptureStdout();
     bot::StartAutoplay(6, 5);
-    runtime.RunUntil([] { return Application::quitRequested(); }, 900.0f);
+    // What the chests the bot opens pay, by the level whose win screen showed them.
+    std::map<int, int> chestCoins;
+    std::set<const ChestTreasureItem*> counted;
+    const ChestTreasureController* screen = nullptr;
+    int chestScreens = 0;
+    runtime.RunUntil(
+        [&] {
+            auto* chest = runtime.scene().FindObjectOfType<ChestTreasureController>();
+            if (chest != screen) {
+                screen = chest;
+                counted.clear();
+                if (chest) ++chestScreens;
+            }
+            if (chest)
+                for (const auto& item : chest->chests)
+                    if (item && item->isOpened && counted.insert(item.get()).second && item->Money() > 0)
+                        chestCoins[GameController::Level()] += item->Money();
+            return Application::quitRequested();
+        },
+        900.0f);
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(Application::quitRequested()) << out;
     EXPECT_EQ(Application::exitCode(), 0) << out;
@@ -178,10 +201,14 @@ TEST_F(AutoplayTest, PlaysTheFirstLevelsOfTheGamePrintsOneLineEachAndQuits) {
     for (std::string line; std::getline(stream, line);)
         if (line.rfind("autoplay:", 0) == 0) lines.push_back(line);
     ASSERT_EQ(lines.size(), 6u) << out;
+    // Levels 3 to 5 carry a key: the fifth win opens the chest screen.
+    EXPECT_EQ(chestScreens, 1);
+    EXPECT_GT(chestCoins[4], 0);
+    int coins = coinsBefore;
     for (int i = 0; i < 6; ++i) {
+        coins += 200 + chestCoins[i];
         const std::string expected = "autoplay: level " + std::to_string(i + 1) + " DropTheBottle_0" +
-                                     std::to_string(i + 1) + " win coins " +
-                                     std::to_string(coinsBefore + 200 * (i + 1));
+                                     std::to_string(i + 1) + " win coins " + std::to_string(coins);
         EXPECT_EQ(lines[static_cast<size_t>(i)], expected);
     }
     EXPECT_EQ(GameController::Level(), 6);

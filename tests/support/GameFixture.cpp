@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "bot/Autoplay.h"
 #include "game/Boot.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
@@ -16,7 +16,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Screen.h"
-#include "platform/resources/ComponentRegistry.h"
 #include "platform/resources/Resources.h"
 #include "platform/sdk/analytics/GameAnalyticsSdk.h"
 #include "platform/sdk/attribution/AttributionSdk.h"
@@ -31,6 +30,7 @@
 #include "services/ads/VexaAds.h"
 #include "services/analytics/AttributionWrapper.h"
 #include "services/analytics/VexaAnalytics.h"
+#include "services/crosspromo/VexaCrossPromo.h"
 #include "services/rating/VexaAppRater.h"
 
 namespace fs = std::filesystem;
@@ -38,12 +38,6 @@ namespace fs = std::filesystem;
 namespace testsupport {
 
 namespace {
-
-// The engine component types assets/Scenes/Game.json (and the templates it
-// instantiates) use.
-constexpr const char* kEngineTypes[] = {"Camera",       "Light",         "ParticleSystem", "Canvas",
-                                        "CanvasScaler", "RectTransform", "Image",          "Text",
-                                        "Button",       "Slider",        "CanvasGroup",    "GridLayoutGroup"};
 
 bool RecordUrl(std::string_view url) {
     GameHarness::OpenedUrls().emplace_back(url);
@@ -79,13 +73,6 @@ std::vector<TestLevel> GameHarness::TestLevels(int count) {
         out.push_back({name, std::string("Question ") + name});
     }
     return out;
-}
-
-bool GameHarness::SceneTemplateUsable() {
-    RegisterAllComponents();
-    for (const char* type : kEngineTypes)
-        if (!engine::ComponentRegistry::Find(type)) return false;
-    return true;
 }
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
@@ -149,6 +136,7 @@ void GameHarness::ResetServices() {
     VexaAnalytics::ResetForTests();
     AttributionWrapper::ResetForTests();
     VexaAppRater::SetCustomAlert(nullptr);
+    VexaCrossPromo::ResetForTests();
     engine::RatingPrompt::ResetForTests();
 }
 
@@ -191,8 +179,7 @@ void GameHarness::Restart() {
 }
 
 void GameHarness::Boot() {
-    builtInCode_ = !SceneTemplateUsable();
-    root_ = builtInCode_ ? BuildGameSceneInCode() : LoadGameScene();
+    root_ = LoadGameScene();
     ASSERT_NE(root_, nullptr) << "the game scene could not be built";
     if (options_.beforeFirstFrame) options_.beforeFirstFrame(*root_);
     runtime_->Tick();
@@ -210,6 +197,15 @@ void GameHarness::BootToReady() {
 
 bool GameHarness::RunUntilReady(float maxSeconds) {
     runtime_->RunUntil([] { return GameController::gameState == GameState::READY; }, maxSeconds);
+    return GameController::gameState == GameState::READY;
+}
+
+bool GameHarness::PassWinScreen(float maxSeconds) {
+    const double until = runtime_->time().time + maxSeconds;
+    while (GameController::gameState != GameState::READY && runtime_->time().time < until) {
+        if (engine::Button* button = bot::NextWinPathButton()) engine::UiTestDriver::Click(button->gameObject().Path());
+        runtime_->RunFor(0.1f);
+    }
     return GameController::gameState == GameState::READY;
 }
 

@@ -14,9 +14,8 @@
 //   options.levels = GameHarness::TestLevels(120);  // "L000".."L119", one tiny template each
 //   GameHarness game(options);
 //
-// The scene comes from assets/Scenes/Game.json when every engine component it
-// uses is registered; until then from an equivalent built in code
-// (GameSceneInCode.cpp), so the game logic can be driven either way.
+// The scene is the shipped assets/Scenes/Game.json, with every template it
+// nests (the win screen, the shop, the offers and popups).
 // Restart() ends the runtime and starts a new one on the same store, as a
 // relaunch of the game would.
 #include <gtest/gtest.h>
@@ -79,8 +78,6 @@ public:
 
     // "L000", "L001", ... with questions "Question L000", ...
     static std::vector<TestLevel> TestLevels(int count);
-    // True when every engine component type Game.json uses is registered.
-    static bool SceneTemplateUsable();
 
     // Builds the scene and runs its first frame (the services root starts).
     void Boot();
@@ -88,13 +85,16 @@ public:
     void BootToReady();
     // Frames until the game state is READY again (after a level change).
     bool RunUntilReady(float maxSeconds = 10);
+    // After a win: frames until the next level is up, pressing what a player
+    // presses on the way (the extras' no-thanks, a chest while keys are left,
+    // the win screen's next-level button). False when it never came.
+    bool PassWinScreen(float maxSeconds = 30);
     // Ends the runtime (the store is closed as by a killed process) and boots
     // a new one on the same data and assets.
     void Restart();
 
     engine::Runtime& runtime() { return *runtime_; }
     engine::GameObject* root() const { return root_; }
-    bool builtInCode() const { return builtInCode_; }
     double FirstFrameTime() const { return firstFrameTime_; }
 
     GameController& game() const;
@@ -138,7 +138,6 @@ private:
     std::filesystem::path temp_, assets_, data_;
     std::unique_ptr<engine::Runtime> runtime_;
     engine::GameObject* root_ = nullptr;
-    bool builtInCode_ = false;
     double firstFrameTime_ = 0;
 };
 
@@ -161,9 +160,5 @@ protected:
     }
     std::unique_ptr<GameHarness> harness;
 };
-
-// Builds the game scene in code, with the object paths and references of
-// assets/Scenes/Game.json; returns its (active) root "Game".
-engine::GameObject* BuildGameSceneInCode();
 
 }  // namespace testsupport

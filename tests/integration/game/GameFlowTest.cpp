@@ -88,12 +88,17 @@ TEST_F(GameFlow, WinPaysTheLevelRewardBehindTheInterstitial) {
     EXPECT_EQ(CountEvents(H().analytics->events, "progression:complete:00000"), 1);
     H().runtime().RunFor(1.9f);  // the smile icon is still up
     EXPECT_EQ(GameController::Level(), 0);
-    // No interstitial is loaded, so the next level comes in the frame the icon ends.
-    ASSERT_TRUE(H().RunUntilReady(0.5f));
+    EXPECT_FALSE(H().IsActive("Game/WinScene/Body"));
+    H().runtime().RunFor(0.3f);
+    EXPECT_TRUE(H().IsActive("Game/WinScene/Body"));
+    // No interstitial is loaded, so the next level comes once the win screen is passed.
+    ASSERT_TRUE(H().PassWinScreen());
     EXPECT_EQ(GameController::Level(), 1);
     EXPECT_EQ(GameController::Gem(), 1700);
     EXPECT_EQ(GameController::TrackLevelShowUnlockShopItem(), 1);
-    EXPECT_EQ(GameController::TrackLevelShowOneTimeOffer(), 3);
+    // A fresh install's counter (2) reached the offer on this first win: it
+    // showed, the counter started again at -1 and the next level counted it.
+    EXPECT_EQ(GameController::TrackLevelShowOneTimeOffer(), 0);
     EXPECT_EQ(H().TextAt("Game/HUD/TopBar/TxtLevel"), "LEVEL 2");
     EXPECT_EQ(H().TextAt("Game/HUD/TopBar/GemPanel/TxtGem"), "1700");
     EXPECT_EQ(H().Mission()->LevelQuestion, "Question L001");
@@ -118,7 +123,7 @@ TEST_F(GameFlow, CollectedKeyBecomesPermanentOnlyOnAWin) {
     EXPECT_EQ(H().hud().NumberOfEnabledKeys(), 1);
     H().Mission()->FinishLevel(true);
     EXPECT_EQ(GameController::ChestTreasureKeys(), 1);
-    ASSERT_TRUE(H().RunUntilReady(3));
+    ASSERT_TRUE(H().PassWinScreen());
     EXPECT_EQ(H().hud().NumberOfEnabledKeys(), 1);
 
     H().Mission()->StartLevel();
@@ -183,7 +188,7 @@ TEST_F(GameFlow, StartOverlayResetRestartsFromTheFirstLevelWithTheReward) {
     EXPECT_EQ(H().TextAt("Game/HUD/TopBar/TxtLevel"), "LEVEL 10");
     ASSERT_TRUE(H().Click("Game/StartScene/Container/BtnReset"));
     EXPECT_EQ(GameController::gameState, GameState::WIN);
-    ASSERT_TRUE(H().RunUntilReady(3));
+    ASSERT_TRUE(H().PassWinScreen());
     EXPECT_EQ(GameController::Level(), 0);
     EXPECT_EQ(GameController::Gem(), 1700);
     EXPECT_EQ(H().TextAt("Game/HUD/TopBar/TxtLevel"), "LEVEL 1");

@@ -1,61 +1,79 @@
-// The shipped scene template against the scene the tests build in code: the
-// same objects carry the same game components and buttons, so a test driven
-// on either one drives the shipped game.
+// The shipped scene template: it instantiates without an error line, and the
+// objects the game's references, the bot and the tests reach by path carry the
+// components they expect, wired to each other.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "game/Boot.h"
+#include "game/GameController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/resources/ComponentRegistry.h"
+#include "rewards/ShopAvatar.h"
+#include "screens/GameScene.h"
+#include "screens/WinScene.h"
 #include "support/GameFixture.h"
 
 using testsupport::GameHarness;
 
 namespace {
 
-// The engine's drawing and layout components differ between the two on
-// purpose (looks); what the game and the tests rely on must not.
-bool Compared(std::string_view type) {
-    static const std::set<std::string_view> looks = {"Camera",       "Light",         "ParticleSystem", "Canvas",
-                                                     "CanvasScaler", "RectTransform", "Image",          "Text",
-                                                     "Slider",       "CanvasGroup",   "GridLayoutGroup"};
-    return !type.empty() && !looks.contains(type);
-}
-
-// "path#Type" for every game component and every button below `object`.
-void Collect(const engine::GameObject& object, const std::string& path, std::set<std::string>& out) {
-    for (const auto& component : object.components()) {
-        const std::string_view type = engine::ComponentRegistry::NameOf(*component);
-        if (Compared(type)) out.insert(path + "#" + std::string(type));
-    }
-    for (const auto& child : object.children()) Collect(*child, path + "/" + child->name(), out);
-}
-
-std::set<std::string> Describe(engine::GameObject* root) {
-    std::set<std::string> out;
-    if (root) Collect(*root, root->name(), out);
-    return out;
+bool Carries(const engine::GameObject& object, std::string_view type) {
+    for (const auto& component : object.components())
+        if (engine::ComponentRegistry::NameOf(*component) == type) return true;
+    return false;
 }
 
 }  // namespace
 
-TEST(GameSceneTemplate, InstantiatesWithTheObjectsTheTestsDrive) {
-    if (!GameHarness::SceneTemplateUsable())
-        GTEST_SKIP() << "the engine's render and UI components are not registered in this build";
-    std::set<std::string> shipped, inCode;
-    {
-        GameHarness harness;
-        engine::LogCapture log;
-        shipped = Describe(LoadGameScene());
-        EXPECT_EQ(log.Count("rror"), 0) << (log.Lines().empty() ? "" : log.Lines().front());
+TEST(GameSceneTemplate, InstantiatesWithTheObjectsTheGameAndTheTestsDrive) {
+    GameHarness harness;
+    engine::LogCapture log;
+    engine::GameObject* root = LoadGameScene();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(log.Count("rror"), 0) << (log.Lines().empty() ? "" : log.Lines().front());
+
+    const struct {
+        const char* path;
+        const char* type;
+    } expected[] = {
+        {"Game/GameController", "GameController"},
+        {"Game/LevelController", "LevelController"},
+        {"Game/HUD", "GameScene"},
+        {"Game/HUD/TopBar/BtnShop", "Button"},
+        {"Game/HUD/TopBar/BtnShop/Avatar", "ShopAvatar"},
+        {"Game/HUD/BottomBar/BtnSkip", "Button"},
+        {"Game/StartScene", "StartScene"},
+        {"Game/LoseScene", "LoseScene"},
+        {"Game/PauseScene", "PauseScene"},
+        {"Game/NoAdsPanel", "NoAdsPanel"},
+        {"Game/WinScene", "WinScene"},
+        {"Game/WinScene/Body/Panel/BtnNextLevel", "Button"},
+        {"Game/WinScene/Body/Panel/BtnWatchRewardVideo", "Button"},
+        {"Game/Shop", "ShopManager"},
+        {"Game/Shop/Content/BtnHome", "Button"},
+        {"Game/OneTimeOffer", "OneTimeOfferController"},
+        {"Game/ShopTutorial", "ShopTutorialController"},
+        {"Game/RatePopup", "RatePopup"},
+        {"Game/FeedbackPopup", "FeedbackPopupManager"},
+        {"Game/Services", "VexaBehaviour"},
+    };
+    engine::Scene& scene = engine::Runtime::Current().scene();
+    for (const auto& e : expected) {
+        engine::GameObject* object = scene.Find(e.path);
+        ASSERT_NE(object, nullptr) << e.path;
+        EXPECT_TRUE(Carries(*object, e.type)) << e.path << " has no " << e.type;
     }
-    {
-        GameHarness harness;
-        inCode = Describe(testsupport::BuildGameSceneInCode());
-    }
-    EXPECT_GT(shipped.size(), 40u);
-    EXPECT_EQ(shipped, inCode);
+
+    // The references that join the win path: the game controller reaches the
+    // win screen, the win screen its chest screen and the promotion holder.
+    GameController* game = scene.Find("Game/GameController")->GetComponent<GameController>();
+    auto* win = scene.Find("Game/WinScene")->GetComponent<WinScene>();
+    EXPECT_EQ(game->winScene.get(), win);
+    EXPECT_NE(win->chestTreasureTemplate, nullptr);
+    ASSERT_TRUE(win->crossPromoParent);
+    EXPECT_EQ(win->crossPromoParent->Path(), "Game/WinScene/Body/Panel/CrossPromo");
+    EXPECT_TRUE(scene.Find("Game/HUD/TopBar/BtnShop/Avatar")->GetComponent<ShopAvatar>()->emptyLook);
 }

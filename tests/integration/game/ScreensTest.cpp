@@ -144,10 +144,12 @@ TEST_F(Screens, PauseCoversTheGameWithoutStoppingIt) {
     OpenPause(H());
     H().Mission()->FinishLevel(true);
     H().runtime().RunFor(2.2f);
-    EXPECT_EQ(GameController::Level(), 1);
+    EXPECT_TRUE(H().IsActive("Game/WinScene/Body"));  // the win went on under the pause
     ASSERT_TRUE(H().Click(std::string(kPanel) + "BtnResume"));
     H().runtime().RunFor(0.4f);
     EXPECT_FALSE(H().IsActive("Game/PauseScene/Container"));
+    ASSERT_TRUE(H().PassWinScreen());
+    EXPECT_EQ(GameController::Level(), 1);
 }
 
 TEST_F(Screens, LivesFillAtOnceAndEmptyOverOneSecond) {

@@ -135,7 +135,7 @@ WinScene* BuildWinScene() {
         ui::CreateText(video->transform(), "TxtReward", "", {0.3f, 0.5f}, {0, 0}, {200, 100});
     win->txtRewardMultiply = ui::CreateText(video->transform(), "TxtMultiply", "", {0.8f, 0.5f}, {0, 0}, {120, 100});
     win->btnNextLevel = Button(body, "BtnNextLevel", {0, -550}, kGrey);
-    win->crossPromoButton = ui::CreateRect(body, "CrossPromo", kCenter, {380, 700}, {160, 160});
+    win->crossPromoParent = ui::CreateRect(body, "CrossPromo", kCenter, {210, 260}, {300, 300});
     GameObject* avatar = ui::CreateRect(body, "Avatar", kCenter, {-380, 700}, {160, 160});
     avatar->AddComponent<ShopAvatar>();
     GameObject* coins = ui::CreateRect(body, "MoneyRun", kCenter, {0, 0}, {0, 0});

@@ -17,6 +17,7 @@
 #include "rewards/popups/PopupContainer.h"
 #include "screens/NoAdsPanel.h"
 #include "screens/WinScene.h"
+#include "services/crosspromo/view/CrossPromoButton.h"
 
 using engine::SettingsStore;
 
@@ -263,9 +264,10 @@ TEST_F(WinSceneTest, NextLevelCountsThePerLevelRewardWithoutPayingIt) {
 }
 
 TEST_F(WinSceneTest, CrossPromotionButtonStaysHiddenWhileNothingIsPromoted) {
-    win->crossPromoButton->SetActive(true);
+    ASSERT_NE(win->crossPromo().button, nullptr);
     ShowWin();
-    EXPECT_FALSE(win->crossPromoButton->activeSelf());
+    runtime.RunFor(0.5f);
+    EXPECT_FALSE(win->crossPromo().button->cvGroup->blocksRaycasts);
 }
 
 TEST_F(WinSceneTest, PercentTextRoundsTheFloatProductUp) {
