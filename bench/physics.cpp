@@ -78,6 +78,10 @@ void OurWorldStep(benchmark::State& state) {
     int awake = 0;
     for (Rigidbody* rb : spheres) awake += !rb->IsSleeping();
     state.counters["awake"] = awake;
+    int manifolds = 0, points = 0;
+    world.CountContacts(manifolds, points);
+    state.counters["manifolds"] = manifolds;
+    state.counters["points"] = points;
     const long before = gAllocations.load();
     long steps = 0;
     for (auto _ : state) {
@@ -126,6 +130,14 @@ void RawBulletStep(benchmark::State& state) {
     int awake = 0;
     for (auto& b : bodies) awake += b->getInvMass() > 0 && b->isActive();
     state.counters["awake"] = awake;
+    int manifolds = 0, points = 0;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        const int n = dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
+        manifolds += n > 0;
+        points += n;
+    }
+    state.counters["manifolds"] = manifolds;
+    state.counters["points"] = points;
     for (auto _ : state) world.stepSimulation(kStep, 0, kStep);
     for (auto& b : bodies) world.removeRigidBody(b.get());
 }

@@ -42,6 +42,8 @@ public:
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
     bool queriesHitTriggers = true;
 
+    // Bullet's contact manifolds with at least one point, and their points (benchmarks, diagnostics).
+    void CountContacts(int& manifolds, int& points) const;
     std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                                       unsigned layerMask, QueryTriggerInteraction triggers);
     // Nearest first.

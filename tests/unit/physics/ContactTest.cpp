@@ -175,4 +175,26 @@ TEST_F(PhysicsTest, ObjectDestroyedInsideOnCollisionEnterGetsNothingMore) {
     EXPECT_EQ(world.bodyCount(), 2u);
 }
 
+TEST_F(PhysicsTest, OverlappingStaticCollidersReportNothingToEachOther) {
+    // Static pieces of a level often interpenetrate (a table top inside its legs, a
+    // trigger zone inside a wall); without a rigidbody nothing is reported.
+    GameObject* wall = Box("Wall", {0, 1, 0}, {2, 2, 2});
+    GameObject* shelf = Box("Shelf", {0.5f, 1, 0}, {2, 0.2f, 2});
+    GameObject* zone = Box("Zone", {0, 1, 0.2f}, {1, 1, 1});
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* wallLog = wall->AddComponent<Recorder>();
+    auto* shelfLog = shelf->AddComponent<Recorder>();
+    auto* zoneLog = zone->AddComponent<Recorder>();
+    Steps(20);
+    EXPECT_TRUE(wallLog->entries.empty());
+    EXPECT_TRUE(shelfLog->entries.empty());
+    EXPECT_TRUE(zoneLog->entries.empty());
+
+    // A body dropped into the same place is still seen by all three.
+    Ball("Ball", {0.3f, 1.2f, 0.1f}, 0.2f);
+    Steps(3);
+    EXPECT_GT(wallLog->Count("CollisionEnter Ball") + shelfLog->Count("CollisionEnter Ball"), 0);
+    EXPECT_EQ(zoneLog->Count("TriggerEnter Ball"), 1);
+}
+
 }  // namespace
