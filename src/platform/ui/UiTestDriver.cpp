@@ -39,32 +39,30 @@ std::optional<Vector2> UiTestDriver::ScreenPoint(std::string_view path) {
     return ui.LocalToScreen(*rt, rt->rect().center());
 }
 
-bool UiTestDriver::Click(std::string_view path) {
-    const auto point = ScreenPoint(path);
+namespace {
+// Taps the centre of the element at `path` with `tap` and reports whether its
+// button (if it has one) heard the click.
+template <typename TapFn>
+bool ClickAt(std::string_view path, TapFn&& tap) {
+    const auto point = UiTestDriver::ScreenPoint(path);
     if (!point) {
         Log::Error("UiTestDriver: no UI element at " + std::string(path));
         return false;
     }
-    Button* button = FindButton(path);
     bool clicked = false;
     Connection c;
-    if (button) c = button->onClick.Connect([&clicked] { clicked = true; });
-    Tap(*point);
+    if (Button* button = UiTestDriver::FindButton(path)) c = button->onClick.Connect([&clicked] { clicked = true; });
+    tap(*point);
     return clicked;
+}
+}  // namespace
+
+bool UiTestDriver::Click(std::string_view path) {
+    return ClickAt(path, [](Vector2 p) { Tap(p); });
 }
 
 bool UiTestDriver::ClickThroughInput(std::string_view path, Runtime& runtime) {
-    const auto point = ScreenPoint(path);
-    if (!point) {
-        Log::Error("UiTestDriver: no UI element at " + std::string(path));
-        return false;
-    }
-    Button* button = FindButton(path);
-    bool clicked = false;
-    Connection c;
-    if (button) c = button->onClick.Connect([&clicked] { clicked = true; });
-    InputDriver(runtime).Tap(*point, kPointerId);
-    return clicked;
+    return ClickAt(path, [&runtime](Vector2 p) { InputDriver(runtime).Tap(p, kPointerId); });
 }
 
 Routine UiTestDriver::ClickRoutine(std::string path) {
