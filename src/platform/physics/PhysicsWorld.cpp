@@ -179,6 +179,7 @@ PhysicsWorld::~PhysicsWorld() {
     if (runtime_) runtime_->SetPhysics(nullptr);
     while (!bodies_.empty()) RemoveBody(*bodies_.back());
     pairs_.clear();
+    slots_.clear();
     world_.reset();
     solver_.reset();
     broadphase_.reset();
@@ -723,7 +724,7 @@ void PhysicsWorld::CollectContacts() {
     touched_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int count = m->getNumContacts();
         if (count == 0) continue;
         const PhysicsBody* b0 = PhysicsBody::Of(m->getBody0());
@@ -745,14 +746,31 @@ void PhysicsWorld::CollectContacts() {
                 Collider* a = swapped ? c1 : c0;
                 Collider* b = swapped ? c0 : c1;
                 const uint64_t key = (static_cast<uint64_t>(a->worldId_) << 32) | b->worldId_;
-                auto [it, inserted] = pairs_.try_emplace(key);
-                pair = &it->second;
-                if (inserted) {
-                    pair->a = a;
-                    pair->b = b;
-                    pair->idA = a->worldId_;
-                    pair->idB = b->worldId_;
-                    pair->trigger = trigger;
+                // A manifold between two single shapes is always the same pair;
+                // it remembers that pair's slot in a field Bullet leaves unused
+                // (and zeroes for a new manifold), which spares the map lookup.
+                const bool cacheable = !b0->compound && !b1->compound;
+                pair = cacheable ? CachedPair(m->m_companionIdA, key) : nullptr;
+                if (!pair) {
+                    auto [it, inserted] = pairs_.try_emplace(key);
+                    pair = &it->second;
+                    if (inserted) {
+                        pair->key = key;
+                        pair->a = a;
+                        pair->b = b;
+                        pair->idA = a->worldId_;
+                        pair->idB = b->worldId_;
+                        pair->trigger = trigger;
+                        if (freeSlots_.empty()) {
+                            pair->slot = static_cast<int>(slots_.size());
+                            slots_.push_back(pair);
+                        } else {
+                            pair->slot = freeSlots_.back();
+                            freeSlots_.pop_back();
+                            slots_[static_cast<size_t>(pair->slot)] = pair;
+                        }
+                    }
+                    if (cacheable) m->m_companionIdA = pair->slot + 1;
                 }
                 if (pair->seenStep != stepIndex_) {
                     pair->seenStep = stepIndex_;
@@ -760,7 +778,7 @@ void PhysicsWorld::CollectContacts() {
                     const PhysicsBody& bodyA = swapped ? *b1 : *b0;
                     const PhysicsBody& bodyB = swapped ? *b0 : *b1;
                     pair->relativeVelocity = VelocityOf(bodyB) - VelocityOf(bodyA);
-                    touched_.push_back(key);
+                    touched_.push_back(pair);
                 }
             }
             // Bullet's normal points from body 1 to body 0.
@@ -789,27 +807,37 @@ bool PhysicsWorld::PairLive(const PairState& pair) const {
     return true;
 }
 
+bool PhysicsWorld::PairAsleep(const PairState& pair) const {
+    const Collider* a = pair.a.get();
+    const Collider* b = pair.b.get();
+    if (!a || !b) return false;
+    const auto awake = [](const Collider* c) {
+        return c->body_ && c->body_->rigidbody && c->body_->object->isActive();
+    };
+    return !awake(a) && !awake(b);
+}
+
 void PhysicsWorld::DeliverContacts() {
     exits_.clear();
-    for (const auto& [key, pair] : pairs_)
-        if (pair.seenStep != stepIndex_) exits_.push_back(key);
-    std::sort(exits_.begin(), exits_.end());
+    // Touched pairs are distinct map entries, so equal counts mean none ended.
+    if (touched_.size() != pairs_.size()) {
+        for (const auto& [key, pair] : pairs_)
+            if (pair.seenStep != stepIndex_) exits_.push_back(key);
+        std::sort(exits_.begin(), exits_.end());
+    }
 
-    for (const uint64_t key : touched_) {
-        PairState& pair = pairs_.find(key)->second;
+    for (PairState* touched : touched_) {
+        PairState& pair = *touched;
+        // Resting piles stay quiet while everything in them sleeps. Such a pair
+        // is checked before its liveness: a dead one delivers nothing either
+        // way, and it is dropped as soon as it is no longer touched.
+        if (pair.touching && PairAsleep(pair)) continue;
         if (!PairLive(pair)) {
-            exits_.push_back(key);  // gone: dropped without an exit
+            exits_.push_back(pair.key);  // gone: dropped without an exit
             continue;
         }
         const Phase phase = pair.touching ? Phase::Stay : Phase::Enter;
         pair.touching = true;
-        if (phase == Phase::Stay) {
-            // Resting piles stay quiet while everything in them sleeps.
-            const auto awake = [](const Collider* c) {
-                return c->body_ && c->body_->rigidbody && c->body_->object->isActive();
-            };
-            if (!awake(pair.a.get()) && !awake(pair.b.get())) continue;
-        }
         Deliver(pair, phase);
     }
     const size_t exitCount = exits_.size();
@@ -819,16 +847,37 @@ void PhysicsWorld::DeliverContacts() {
         PairState& pair = it->second;
         if (pair.seenStep != stepIndex_ && pair.touching && PairLive(pair)) Deliver(pair, Phase::Exit);
     }
-    for (const uint64_t key : exits_) pairs_.erase(key);
+    for (const uint64_t key : exits_) {
+        auto it = pairs_.find(key);
+        if (it == pairs_.end()) continue;
+        slots_[static_cast<size_t>(it->second.slot)] = nullptr;
+        freeSlots_.push_back(it->second.slot);
+        pairs_.erase(it);
+    }
+}
+
+PhysicsWorld::PairState* PhysicsWorld::CachedPair(int slotPlusOne, uint64_t key) const {
+    const auto index = static_cast<size_t>(slotPlusOne) - 1;
+    if (slotPlusOne <= 0 || index >= slots_.size()) return nullptr;
+    PairState* pair = slots_[index];
+    return pair && pair->key == key ? pair : nullptr;
 }
 
 void PhysicsWorld::Deliver(PairState& pair, Phase phase) {
-    DeliverSide(pair, true, phase);
-    DeliverSide(pair, false, phase);
+    uint64_t liveAt = hookCalls_;
+    if (DeliverSide(pair, true, phase, liveAt)) DeliverSide(pair, false, phase, liveAt);
 }
 
-void PhysicsWorld::DeliverSide(PairState& pair, bool sideA, Phase phase) {
-    if (!PairLive(pair)) return;
+bool PhysicsWorld::DeliverSide(PairState& pair, bool sideA, Phase phase, uint64_t& liveAt) {
+    // Only a hook can destroy or deactivate either side, so the pair is looked
+    // at again only once one has run since it was last found live.
+    const auto live = [&] {
+        if (liveAt == hookCalls_) return true;
+        if (!PairLive(pair)) return false;
+        liveAt = hookCalls_;
+        return true;
+    };
+    if (!live()) return false;
     Collider* self = sideA ? pair.a.get() : pair.b.get();
     Collider* other = sideA ? pair.b.get() : pair.a.get();
     Collision collision;
@@ -852,11 +901,12 @@ void PhysicsWorld::DeliverSide(PairState& pair, bool sideA, Phase phase) {
         if (!receiver) continue;
         for (size_t i = 0;; ++i) {
             // Any hook may destroy or deactivate either side; stop as soon as one does.
-            if (!PairLive(pair)) return;
+            if (!live()) return false;
             const auto& components = receiver->components();
             if (i >= components.size()) break;
             Component& c = *components[i];
             if (!c.isActiveAndEnabled() || (runtime_ && runtime_->IsDestroyQueued(c))) continue;
+            ++hookCalls_;
             CallHook(c, hook, [&] {
                 if (pair.trigger) {
                     switch (phase) {
@@ -886,6 +936,7 @@ void PhysicsWorld::DeliverSide(PairState& pair, bool sideA, Phase phase) {
             });
         }
     }
+    return true;
 }
 
 // --- queries ----------------------------------------------------------------------

@@ -87,9 +87,12 @@ private:
     void CollectContacts();
     void DeliverContacts();
     bool PairLive(const PairState& pair) const;
+    bool PairAsleep(const PairState& pair) const;
+    PairState* CachedPair(int slotPlusOne, uint64_t key) const;
     enum class Phase { Enter, Stay, Exit };
+    // Both assume the pair was found live before any hook ran.
     void Deliver(PairState& pair, Phase phase);
-    void DeliverSide(PairState& pair, bool sideA, Phase phase);
+    bool DeliverSide(PairState& pair, bool sideA, Phase phase, uint64_t& liveAt);
     void RefilterPairs();
 
     Runtime* runtime_ = nullptr;
@@ -117,6 +120,8 @@ private:
     };
     struct PairState {
         Ref<Collider> a, b;
+        uint64_t key = 0;
+        int slot = 0;  // in slots_
         uint32_t idA = 0, idB = 0;
         bool trigger = false;
         bool touching = false;
@@ -124,9 +129,14 @@ private:
         Vector3 relativeVelocity{0.0f};  // b's velocity minus a's
         std::vector<ContactSample> samples;
     };
+    // Map nodes never move, so this step's pairs are kept by address.
     std::unordered_map<uint64_t, PairState> pairs_;
-    std::vector<uint64_t> touched_;  // this step, in manifold order
+    std::vector<PairState*> touched_;  // this step, in manifold order
     std::vector<uint64_t> exits_;
+    std::vector<PairState*> slots_;  // null where free
+    std::vector<int> freeSlots_;
+    // Counts contact hooks called; liveness only has to be checked again once one ran.
+    uint64_t hookCalls_ = 0;
     std::vector<ContactPoint> scratch_;
     uint64_t stepIndex_ = 0;
 };
