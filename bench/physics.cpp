@@ -138,7 +138,13 @@ void RawBulletStep(benchmark::State& state) {
     }
     state.counters["manifolds"] = manifolds;
     state.counters["points"] = points;
-    for (auto _ : state) world.stepSimulation(kStep, 0, kStep);
+    const long before = gAllocations.load();
+    long steps = 0;
+    for (auto _ : state) {
+        world.stepSimulation(kStep, 0, kStep);
+        ++steps;
+    }
+    state.counters["allocs/step"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(steps);
     for (auto& b : bodies) world.removeRigidBody(b.get());
 }
 

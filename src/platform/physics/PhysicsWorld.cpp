@@ -179,6 +179,7 @@ PhysicsWorld::~PhysicsWorld() {
     if (runtime_) runtime_->SetPhysics(nullptr);
     while (!bodies_.empty()) RemoveBody(*bodies_.back());
     pairs_.clear();
+    sparePairs_.clear();
     slots_.clear();
     world_.reset();
     solver_.reset();
@@ -752,7 +753,19 @@ void PhysicsWorld::CollectContacts() {
                 const bool cacheable = !b0->compound && !b1->compound;
                 pair = cacheable ? CachedPair(m->m_companionIdA, key) : nullptr;
                 if (!pair) {
-                    auto [it, inserted] = pairs_.try_emplace(key);
+                    auto it = pairs_.find(key);
+                    const bool inserted = it == pairs_.end();
+                    if (inserted) {
+                        // Reuse the node (and sample buffer) of a pair that ended.
+                        if (sparePairs_.empty()) {
+                            it = pairs_.try_emplace(key).first;
+                        } else {
+                            auto node = std::move(sparePairs_.back());
+                            sparePairs_.pop_back();
+                            node.key() = key;
+                            it = pairs_.insert(std::move(node)).position;
+                        }
+                    }
                     pair = &it->second;
                     if (inserted) {
                         pair->key = key;
@@ -852,7 +865,18 @@ void PhysicsWorld::DeliverContacts() {
         if (it == pairs_.end()) continue;
         slots_[static_cast<size_t>(it->second.slot)] = nullptr;
         freeSlots_.push_back(it->second.slot);
-        pairs_.erase(it);
+        if (sparePairs_.size() >= kMaxSparePairs) {
+            pairs_.erase(it);
+            continue;
+        }
+        auto node = pairs_.extract(it);
+        PairState& spare = node.mapped();
+        spare.a.reset();
+        spare.b.reset();
+        spare.touching = false;
+        spare.seenStep = 0;
+        spare.samples.clear();
+        sparePairs_.push_back(std::move(node));
     }
 }
 

@@ -134,6 +134,8 @@ private:
     std::vector<PairState*> touched_;  // this step, in manifold order
     std::vector<uint64_t> exits_;
     std::vector<PairState*> slots_;  // null where free
+    static constexpr size_t kMaxSparePairs = 1024;
+    std::vector<std::unordered_map<uint64_t, PairState>::node_type> sparePairs_;
     std::vector<int> freeSlots_;
     // Counts contact hooks called; liveness only has to be checked again once one ran.
     uint64_t hookCalls_ = 0;
