@@ -23,6 +23,8 @@
 #include "platform/physics/Rigidbody.h"
 
 // Counts heap allocations so the steady step can be shown to allocate nothing.
+// Only operator new is counted: Bullet allocates through its own malloc-based
+// allocator, so these figures are the C++ allocations around Bullet, not Bullet's.
 static std::atomic<long> gAllocations{0};
 void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
