@@ -98,6 +98,35 @@ TEST_F(PhysicsTest, KinematicBodyFeedsAStaticTriggerEnterStayExit) {
     EXPECT_LT(faller->transform().position().y, -3);
 }
 
+TEST_F(PhysicsTest, PairsThatEndAndStartAgainReportEachVisitAfresh) {
+    // Out through two zones and back: ended pairs are recycled for the next
+    // ones, and a zone's old pair must not be mistaken for a new visit's.
+    GameObject* first = Box("First", {0, 0, 0}, {1, 1, 1});
+    GameObject* second = Box("Second", {3, 0, 0}, {1, 1, 1});
+    first->GetComponent<BoxCollider>()->isTrigger = true;
+    second->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* firstLog = first->AddComponent<Recorder>();
+    auto* secondLog = second->AddComponent<Recorder>();
+    GameObject* mover = Ball("Mover", {-2, 0, 0}, 0.25f);
+    mover->GetComponent<Rigidbody>()->isKinematic = true;
+    auto* moverLog = mover->AddComponent<Recorder>();
+
+    for (const float dx : {0.1f, -0.1f}) {
+        for (int i = 0; i < 60; ++i) {
+            mover->transform().Translate({dx, 0, 0}, Space::World);
+            Steps(1);
+        }
+    }
+    const Strings twice{"TriggerEnter Mover", "TriggerStay Mover", "TriggerExit Mover",
+                        "TriggerEnter Mover", "TriggerStay Mover", "TriggerExit Mover"};
+    EXPECT_EQ(firstLog->Phases(), twice);
+    EXPECT_EQ(secondLog->Phases(), twice);
+    EXPECT_EQ(moverLog->Phases(),
+              (Strings{"TriggerEnter First", "TriggerStay First", "TriggerExit First", "TriggerEnter Second",
+                       "TriggerStay Second", "TriggerExit Second", "TriggerEnter Second", "TriggerStay Second",
+                       "TriggerExit Second", "TriggerEnter First", "TriggerStay First", "TriggerExit First"}));
+}
+
 TEST_F(PhysicsTest, TriggerUnderARigidbodyMovesWithItAndReportsToTheBody) {
     Floor();
     GameObject* cup = GameObject::Create("Cup");
