@@ -16,24 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
-// Counts heap allocations so the steady step can be shown to allocate nothing.
-// Only operator new is counted: Bullet allocates through its own malloc-based
-// allocator, so these figures are the C++ allocations around Bullet, not Bullet's.
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
+// Only C++ operator new is counted (bench/AllocationCounter.h): Bullet allocates
+// through its own malloc-based allocator, so these figures are the allocations
+// around Bullet, not Bullet's.
 namespace {
 
 constexpr int kSpheres = 500;
@@ -84,13 +76,14 @@ void OurWorldStep(benchmark::State& state) {
     world.CountContacts(manifolds, points);
     state.counters["manifolds"] = manifolds;
     state.counters["points"] = points;
-    const long before = gAllocations.load();
+    const long before = bench::allocations.load();
     long steps = 0;
     for (auto _ : state) {
         world.Step(kStep);
         ++steps;
     }
-    state.counters["allocs/step"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(steps);
+    state.counters["allocs/step"] =
+        static_cast<double>(bench::allocations.load() - before) / static_cast<double>(steps);
 }
 
 void RawBulletStep(benchmark::State& state) {
@@ -140,13 +133,14 @@ void RawBulletStep(benchmark::State& state) {
     }
     state.counters["manifolds"] = manifolds;
     state.counters["points"] = points;
-    const long before = gAllocations.load();
+    const long before = bench::allocations.load();
     long steps = 0;
     for (auto _ : state) {
         world.stepSimulation(kStep, 0, kStep);
         ++steps;
     }
-    state.counters["allocs/step"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(steps);
+    state.counters["allocs/step"] =
+        static_cast<double>(bench::allocations.load() - before) / static_cast<double>(steps);
     for (auto& b : bodies) world.removeRigidBody(b.get());
 }
 
