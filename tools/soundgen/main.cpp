@@ -165,7 +165,9 @@ bool WriteWav(const std::filesystem::path& path, Signal s) {
         out.push_back(static_cast<uint8_t>(v));
         out.push_back(static_cast<uint8_t>(v >> 8));
     };
-    auto tag = [&out](const char* t) { out.insert(out.end(), t, t + 4); };
+    auto tag = [&out](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+    };
     const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
     tag("RIFF");
     put32(36 + dataBytes);
