@@ -199,98 +199,93 @@ bool TweenManager::Goto(TweenRecord& r, double position, bool forceComplete) {
     return r.isSequence ? GotoSequence(r, position, forceComplete) : GotoTween(r, position, forceComplete);
 }
 
-bool TweenManager::GotoTween(TweenRecord& r, double position, bool forceComplete) {
-    if (!TargetAlive(r)) return false;
-    const uint64_t id = r.id;
-    const bool endless = r.loops < 0;
-    const int loops = endless ? 1 : std::max(r.loops, 1);
+namespace {
+
+// Where `position` (seconds since the start) falls on a record of `length`
+// seconds per loop: the loop, the seconds into it, and whether the record is
+// complete. A record of no length completes at once.
+struct LoopPosition {
     int loop = 0;
     double local = 0;
-    bool complete = forceComplete;
-    if (r.duration <= 0) {
-        complete = true;
-        loop = loops - 1;
-        local = 1;
+    bool complete = false;
+};
+
+LoopPosition Locate(double position, double length, int loopCount, bool forceComplete, int completedLoops) {
+    const bool endless = loopCount < 0;
+    const int loops = endless ? 1 : std::max(loopCount, 1);
+    LoopPosition at;
+    at.complete = forceComplete;
+    if (length <= 0) {
+        at.complete = true;
+        at.loop = loops - 1;
     } else {
-        loop = static_cast<int>(std::floor((position + kTimeEpsilon) / r.duration));
-        if (!endless && loop >= loops) complete = true;
-        if (complete) {
-            loop = endless ? r.completedLoops : loops - 1;
-            local = 1;
+        at.loop = static_cast<int>(std::floor((position + kTimeEpsilon) / length));
+        if (!endless && at.loop >= loops) at.complete = true;
+        if (at.complete) {
+            at.loop = endless ? completedLoops : loops - 1;
         } else {
-            local = std::clamp((position - loop * static_cast<double>(r.duration)) / r.duration, 0.0, 1.0);
+            at.local = std::clamp(position - at.loop * length, 0.0, length);
         }
     }
-    // Loops passed since the last frame.
-    while (r.completedLoops < loop) {
-        ++r.completedLoops;
-        if (!Call(r, r.onStepComplete)) return false;
-    }
-    const bool backwards = r.loopType == LoopType::Yoyo && (loop % 2) == 1;
-    const float t = static_cast<float>(backwards ? 1.0 - local : local);
-    const int increments = r.loopType == LoopType::Incremental ? loop : 0;
-    if (TweenValue* v = r.value.get()) v->Apply(EvaluateEase(r.ease, t), increments);
-    if (!Call(r, r.onUpdate)) return false;
-    if (!complete || r.finished || r.id != id) return true;
+    if (at.complete) at.local = length;
+    return at;
+}
+
+}  // namespace
+
+bool TweenManager::Complete(TweenRecord& r) {
     ++r.completedLoops;
     if (!Call(r, r.onStepComplete)) return false;
-    const bool owned = r.parent >= 0;
     // Inside a sequence the record stays for the sequence's later loops.
-    if (!owned) {
+    if (r.parent < 0) {
         r.finished = true;
         needsCompact_ = true;
     }
     Call(r, r.onComplete);
-    if (owned) r.completedLoops = loops;
+    return false;
+}
+
+bool TweenManager::GotoTween(TweenRecord& r, double position, bool forceComplete) {
+    if (!TargetAlive(r)) return false;
+    const uint64_t id = r.id;
+    const LoopPosition at = Locate(position, r.duration, r.loops, forceComplete, r.completedLoops);
+    // Loops passed since the last frame.
+    while (r.completedLoops < at.loop) {
+        ++r.completedLoops;
+        if (!Call(r, r.onStepComplete)) return false;
+    }
+    const double fraction = r.duration > 0 ? at.local / r.duration : 1.0;
+    const bool backwards = r.loopType == LoopType::Yoyo && (at.loop % 2) == 1;
+    const float t = static_cast<float>(backwards ? 1.0 - fraction : fraction);
+    const int increments = r.loopType == LoopType::Incremental ? at.loop : 0;
+    if (TweenValue* v = r.value.get()) v->Apply(EvaluateEase(r.ease, t), increments);
+    if (!Call(r, r.onUpdate)) return false;
+    if (!at.complete || r.finished || r.id != id) return true;
+    const bool owned = r.parent >= 0;
+    Complete(r);
+    if (owned) r.completedLoops = r.loops < 0 ? 1 : std::max(r.loops, 1);
     return false;
 }
 
 bool TweenManager::GotoSequence(TweenRecord& r, double position, bool forceComplete) {
     if (!TargetAlive(r)) return false;
     const uint64_t id = r.id;
-    const bool endless = r.loops < 0;
-    const int loops = endless ? 1 : std::max(r.loops, 1);
     const double length = r.duration;
-    int loop = 0;
-    double local = 0;
-    bool complete = forceComplete;
-    if (length <= 0) {
-        complete = true;
-        loop = loops - 1;
-    } else {
-        loop = static_cast<int>(std::floor((position + kTimeEpsilon) / length));
-        if (!endless && loop >= loops) complete = true;
-        if (complete) {
-            loop = endless ? r.completedLoops : loops - 1;
-            local = length;
-        } else {
-            local = std::clamp(position - loop * length, 0.0, length);
-        }
-    }
-    if (complete) local = length;
+    const LoopPosition at = Locate(position, length, r.loops, forceComplete, r.completedLoops);
     const bool yoyo = r.loopType == LoopType::Yoyo;
     // Finish each loop passed since the last frame, then start the next.
-    while (r.completedLoops < loop) {
+    while (r.completedLoops < at.loop) {
         const bool wasBackwards = yoyo && (r.completedLoops % 2) == 1;
         if (!EvaluateItems(r, wasBackwards ? 0.0 : length)) return false;
         ++r.completedLoops;
         if (!Call(r, r.onStepComplete)) return false;
         if (!yoyo) RewindItems(r);
     }
-    const bool backwards = yoyo && (loop % 2) == 1;
-    const double at = backwards ? length - local : local;
-    if (!EvaluateItems(r, at)) return false;
+    const bool backwards = yoyo && (at.loop % 2) == 1;
+    if (!EvaluateItems(r, backwards ? length - at.local : at.local)) return false;
     if (!Call(r, r.onUpdate)) return false;
-    if (!complete || r.finished || r.id != id) return true;
-    ++r.completedLoops;
-    if (!Call(r, r.onStepComplete)) return false;
-    const bool owned = r.parent >= 0;
-    if (!owned) {
-        r.finished = true;
-        needsCompact_ = true;
-    }
-    Call(r, r.onComplete);
-    return false;
+    if (!at.complete || r.finished || r.id != id) return true;
+    return Complete(r);
 }
 
 bool TweenManager::EvaluateItems(TweenRecord& seq, double at) {

@@ -99,6 +99,8 @@ private:
     bool Goto(TweenRecord& record, double position, bool forceComplete);
     bool GotoTween(TweenRecord& record, double position, bool forceComplete);
     bool GotoSequence(TweenRecord& record, double position, bool forceComplete);
+    // The last loop's step-complete and complete callbacks; always false (the record is done).
+    bool Complete(TweenRecord& record);
     bool EvaluateItems(TweenRecord& sequence, double at);
     void RewindItems(TweenRecord& sequence);
     bool Call(TweenRecord& record, const std::function<void()>& fn);
