@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
 
-#include "bot/DropTheBottleBot.h"
+#include "bot/LevelBot.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
-#include "levels/dropthebottle/DropTheBottleController.h"
 #include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -85,7 +87,19 @@ private:
         failed_ = true;
     }
 
+    // The bot of the mission's type, added to this object the first time it is needed.
+    LevelBot* BotFor(const LevelMission& mission) {
+        const BotTableEntry* entry = FindBot(mission);
+        if (!entry) return nullptr;
+        for (auto& [type, bot] : bots_)
+            if (type == entry->controller && bot) return bot.get();
+        LevelBot* bot = entry->add(gameObject());
+        bots_.emplace_back(entry->controller, bot);
+        return bot;
+    }
+
     engine::Ref<LevelMission> found_;
+    std::vector<std::pair<std::type_index, engine::Ref<LevelBot>>> bots_;
     bool failed_ = false;
 };
 
@@ -116,7 +130,6 @@ engine::Routine AutoplayDirector::WaitForReadyMission(engine::Ref<LevelMission> 
 }
 
 engine::Routine AutoplayDirector::Run() {
-    auto* player = gameObject().AddComponent<DropTheBottleBot>();
     engine::Ref<LevelMission> previous;
     for (int played = 0; played < levels && !failed_; ++played) {
         co_await WaitForReadyMission(previous, kWaitForLevel);
@@ -127,12 +140,12 @@ engine::Routine AutoplayDirector::Run() {
         }
         const std::string name = mission->gameObject().name();
         const int shown = GameController::Level() + 1;
-        auto* bottles = dynamic_cast<DropTheBottleController*>(mission);
-        if (!bottles) {
+        LevelBot* player = BotFor(*mission);
+        if (!player) {
             Fail(shown, "no bot plays " + mission->TypeName());
             break;
         }
-        player->level = bottles;
+        player->Play(*mission);
         // Noted on its way to the game controller: on a quick finish the game
         // state may move on to the next level within that very call.
         auto result = std::make_shared<int>(-1);
@@ -143,7 +156,7 @@ engine::Routine AutoplayDirector::Run() {
         };
         const double until = engine::Time::time() + kWaitForResult;
         while (*result < 0 && engine::Time::time() < until) co_await engine::Wait::NextFrame();
-        player->level.reset();
+        player->Stop();
         if (*result < 0) {
             Fail(shown, name + " gave no result");
             break;

@@ -73,6 +73,8 @@ bool DropTheBottleBot::OverLandingZone(const BottleController& bottle, float x) 
     return true;
 }
 
+void DropTheBottleBot::Play(LevelMission& mission) { level = dynamic_cast<DropTheBottleController*>(&mission); }
+
 void DropTheBottleBot::Tap() {
     engine::InputQueue::Current().Press(kTapPoints[tapPoint_]);
     releasePending_ = true;

@@ -8,6 +8,7 @@
 // in the end drops it wherever it is.
 #include <array>
 
+#include "bot/LevelBot.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/math/Math.h"
@@ -17,7 +18,7 @@ class DropTheBottleController;
 
 namespace bot {
 
-class DropTheBottleBot : public engine::Component {
+class DropTheBottleBot : public LevelBot {
 public:
     static constexpr float SIDE_CLEARANCE = 0.05f;  // beyond the bottle's radius, each side
     static constexpr float PATIENCE = 8.0f;         // seconds before any free spot will do
@@ -25,6 +26,8 @@ public:
 
     engine::Ref<DropTheBottleController> level;
 
+    void Play(LevelMission& mission) override;
+    void Stop() override { level.reset(); }
     void LateUpdate() override;
 
     int taps() const { return taps_; }

@@ -38,7 +38,10 @@ void RegisterSharedPieces() {
                                                              {"Cry", EmojiType::Cry},
                                                              {"Angry", EmojiType::Angry},
                                                              {"Power", EmojiType::Power}});
-    ComponentRegistry::Register<Emoji>("Emoji").Field("emojies", &Emoji::emojies);
+    ComponentRegistry::Register<Emoji>("Emoji")
+        .Field("emojies", &Emoji::emojies)
+        .Method("Show", &Emoji::Show)
+        .Method("Hide", &Emoji::Hide);
     ComponentRegistry::Register<Effect>("Effect")
         .Field("particle", &Effect::particle)
         .Field("install", &Effect::install);

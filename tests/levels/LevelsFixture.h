@@ -46,13 +46,16 @@ struct LevelsFixture : ::testing::Test {
     }
 
     // "DropTheBottle_01" ... as packaged, sorted.
-    static std::vector<std::string> DropTheBottleTemplates() {
+    static std::vector<std::string> DropTheBottleTemplates() { return TemplatesNamed("DropTheBottle_"); }
+
+    // The packaged level templates whose names start with `prefix`, sorted.
+    static std::vector<std::string> TemplatesNamed(const std::string& prefix) {
         std::vector<std::string> names;
         const auto dir = engine::Application::assetsPath() / "Levels" / "Prefabs";
         std::error_code error;  // no folder: no names, and the count check fails
         for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
             const std::string stem = entry.path().stem().string();
-            if (entry.path().extension() == ".json" && stem.rfind("DropTheBottle_", 0) == 0) names.push_back(stem);
+            if (entry.path().extension() == ".json" && stem.rfind(prefix, 0) == 0) names.push_back(stem);
         }
         std::sort(names.begin(), names.end());
         return names;

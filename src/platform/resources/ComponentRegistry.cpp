@@ -31,6 +31,12 @@ const FieldInfo* ComponentType::FindField(std::string_view name) const {
     return nullptr;
 }
 
+const MethodInfo* ComponentType::FindMethod(std::string_view name) const {
+    for (const auto& m : methods_)
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
 ComponentType& ComponentRegistry::Claim(std::string name, std::type_index type) {
     auto& r = R();
     if (const auto it = r.byName.find(name); it != r.byName.end()) {
@@ -42,6 +48,7 @@ ComponentType& ComponentRegistry::Claim(std::string name, std::type_index type) 
         }
         // Registering again (a second start-up in tests) starts the fields over.
         existing.fields_.clear();
+        existing.methods_.clear();
         existing.afterLoaded_.clear();
         return existing;
     }
@@ -87,18 +94,25 @@ namespace fields {
 
 std::string Describe(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "bool " + value.dump();
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "bool " + value.dump();
         case Json::value_t::string: {
             auto text = value.dump();
             if (text.size() > 40) text = text.substr(0, 37) + "...";
             return "string " + text;
         }
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::binary: return "binary data";
-        case Json::value_t::discarded: return "nothing";
-        default: return "number " + value.dump();
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::binary:
+            return "binary data";
+        case Json::value_t::discarded:
+            return "nothing";
+        default:
+            return "number " + value.dump();
     }
 }
 
@@ -127,12 +141,12 @@ const ValueTypeInfo* FindValueType(std::type_index type) {
 
 bool ReadFloats(const Json& value, float* out, size_t n, FieldContext& ctx, const char* what) {
     if (!value.is_array() || value.size() != n)
-        return Fail(ctx, std::string("expected ") + what + " (" + std::to_string(n) + " numbers), got " +
-                             Describe(value));
+        return Fail(ctx,
+                    std::string("expected ") + what + " (" + std::to_string(n) + " numbers), got " + Describe(value));
     for (size_t i = 0; i < n; ++i) {
         if (!value[i].is_number())
-            return Fail(ctx, std::string("expected ") + what + ", item " + std::to_string(i) + " is " +
-                                 Describe(value[i]));
+            return Fail(ctx,
+                        std::string("expected ") + what + ", item " + std::to_string(i) + " is " + Describe(value[i]));
         const double d = value[i].get<double>();
         if (!std::isfinite(static_cast<float>(d)))
             return Fail(ctx, std::string("expected ") + what + ", item " + std::to_string(i) + " is not finite");

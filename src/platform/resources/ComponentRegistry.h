@@ -28,6 +28,17 @@ namespace engine {
 // Applies one compiled field value to a freshly created component.
 using ComponentSetter = std::function<void(Component&, const BuildContext&)>;
 
+// A call a template may wire to an event: "method" with at most one argument.
+// `compile` checks the template's argument and returns what binds it once
+// the objects are built.
+using BoundCall = std::function<void(Component&)>;
+struct MethodInfo {
+    std::string name;
+    std::string argumentTypeName;  // "" for a method without an argument
+    std::function<std::optional<std::function<BoundCall(const BuildContext&)>>(const Json* argument, FieldContext&)>
+        compile;
+};
+
 struct FieldInfo {
     std::string name;
     std::string typeName;  // for error lines: "float", "list of Vector3", "Ref<Bottle>"
@@ -45,6 +56,8 @@ public:
     std::unique_ptr<Component> Create() const { return factory_ ? factory_() : nullptr; }
     const FieldInfo* FindField(std::string_view name) const;
     const std::vector<FieldInfo>& fields() const { return fields_; }
+    const MethodInfo* FindMethod(std::string_view name) const;
+    const std::vector<MethodInfo>& methods() const { return methods_; }
     void RunAfterFieldsLoaded(Component& c) const {
         for (const auto& hook : afterLoaded_) hook(c);
     }
@@ -72,6 +85,7 @@ private:
     std::function<std::unique_ptr<Component>()> factory_;
     void (*throwSelf_)() = nullptr;
     std::vector<FieldInfo> fields_;
+    std::vector<MethodInfo> methods_;
     std::vector<std::function<void(Component&)>> afterLoaded_;
 };
 
@@ -116,6 +130,57 @@ public:
         Replace(std::move(info));
         return *this;
     }
+    // A method a template may call from a wired event (WiredEvent.h):
+    // `.Method("Show", &Emoji::Show)` or `.Method("CanMove", &Pin::CanMove)`.
+    template <typename C>
+    ComponentTypeBuilder& Method(std::string name, void (C::*method)()) {
+        static_assert(std::is_base_of_v<C, T>);
+        MethodInfo info;
+        info.name = std::move(name);
+        info.compile = [method, methodName = info.name](
+                           const Json* argument,
+                           FieldContext& ctx) -> std::optional<std::function<BoundCall(const BuildContext&)>> {
+            if (argument && !argument->is_null()) {
+                fields::Fail(ctx, "method '" + methodName + "' takes no argument, got " + fields::Describe(*argument));
+                return std::nullopt;
+            }
+            return [method](const BuildContext&) {
+                return BoundCall([method](Component& c) { (static_cast<C&>(static_cast<T&>(c)).*method)(); });
+            };
+        };
+        ReplaceMethod(std::move(info));
+        return *this;
+    }
+    template <typename A, typename C>
+    ComponentTypeBuilder& Method(std::string name, void (C::*method)(A)) {
+        static_assert(std::is_base_of_v<C, T>);
+        using V = std::remove_cvref_t<A>;
+        MethodInfo info;
+        info.name = std::move(name);
+        info.argumentTypeName = FieldCodec<V>::Name();
+        info.compile = [method, methodName = info.name](
+                           const Json* argument,
+                           FieldContext& ctx) -> std::optional<std::function<BoundCall(const BuildContext&)>> {
+            if (!argument) {
+                fields::Fail(ctx, "method '" + methodName + "' needs an argument (" + FieldCodec<V>::Name() + ")");
+                return std::nullopt;
+            }
+            auto assign = FieldCodec<V>::Read(*argument, ctx);
+            if (!assign) {
+                ctx.error = "argument of '" + methodName + "': " + ctx.error;
+                return std::nullopt;
+            }
+            return [method, assign = std::move(*assign)](const BuildContext& build) {
+                V value{};
+                assign(value, build);
+                return BoundCall([method, value = std::move(value)](Component& c) {
+                    (static_cast<C&>(static_cast<T&>(c)).*method)(value);
+                });
+            };
+        };
+        ReplaceMethod(std::move(info));
+        return *this;
+    }
     // Takes over the fields of a registered base (register the base first).
     template <typename B>
     ComponentTypeBuilder& Base();
@@ -127,6 +192,14 @@ public:
     }
 
 private:
+    void ReplaceMethod(MethodInfo info) {
+        for (auto& m : type_.methods_)
+            if (m.name == info.name) {
+                m = std::move(info);
+                return;
+            }
+        type_.methods_.push_back(std::move(info));
+    }
     void Replace(FieldInfo info) {
         for (auto& f : type_.fields_)
             if (f.name == info.name) {
@@ -149,7 +222,7 @@ public:
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             type.factory_ = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         type.throwSelf_ = [] { throw static_cast<T*>(nullptr); };
-        if constexpr (requires(T& t) { t.AfterFieldsLoaded(); })
+        if constexpr (requires(T & t) { t.AfterFieldsLoaded(); })
             type.afterLoaded_.push_back([](Component& c) { static_cast<T&>(c).AfterFieldsLoaded(); });
         return ComponentTypeBuilder<T>(type);
     }
@@ -177,11 +250,11 @@ public:
     // A value type read by a function (a module's own type: materials, curves...).
     template <typename V>
     static void RegisterValueType(std::string typeName, std::function<bool(const Json&, V&, std::string& error)> read) {
-        fields::RegisterValueType(typeid(V), fields::ValueTypeInfo{std::move(typeName), [read = std::move(read)](
-                                                                                  const Json& j, void* out,
-                                                                                  std::string& error) {
-                                                              return read(j, *static_cast<V*>(out), error);
-                                                          }});
+        fields::RegisterValueType(
+            typeid(V), fields::ValueTypeInfo{std::move(typeName),
+                                             [read = std::move(read)](const Json& j, void* out, std::string& error) {
+                                                 return read(j, *static_cast<V*>(out), error);
+                                             }});
     }
 
 private:
@@ -194,8 +267,10 @@ ComponentTypeBuilder<T>& ComponentTypeBuilder<T>::Base() {
     static_assert(std::is_base_of_v<B, T>);
     // Fields only: T's own AfterFieldsLoaded (inherited or overridden) is
     // already picked up by Register, so copying hooks would run them twice.
-    if (const ComponentType* base = ComponentRegistry::Find<B>())
+    if (const ComponentType* base = ComponentRegistry::Find<B>()) {
         for (const auto& f : base->fields()) Replace(f);
+        for (const auto& m : base->methods()) ReplaceMethod(m);
+    }
     return *this;
 }
 

@@ -1,0 +1,22 @@
+#include "bot/DropTheBottleBot.h"
+#include "bot/LevelBot.h"
+#include "game/LevelMission.h"
+#include "levels/dropthebottle/DropTheBottleController.h"
+
+namespace bot {
+
+const std::vector<BotTableEntry>& BotTable() {
+    static const std::vector<BotTableEntry> table = {
+        Plays<DropTheBottleController, DropTheBottleBot>(),
+    };
+    return table;
+}
+
+const BotTableEntry* FindBot(const LevelMission& mission) {
+    const std::type_index type = typeid(mission);
+    for (const auto& entry : BotTable())
+        if (entry.controller == type) return &entry;
+    return nullptr;
+}
+
+}  // namespace bot
