@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  ccache dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

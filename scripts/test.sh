@@ -10,6 +10,7 @@ jobs=$(nproc)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+scripts/check-install.sh
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"

@@ -8,6 +8,7 @@
 // renderer and UI toolkit instead of the game.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "bot/Autoplay.h"
@@ -76,7 +77,10 @@ int RunHeadless(const CommandLineOptions& o) {
 int RunWindowed(const CommandLineOptions& o) {
     engine::Runtime runtime(std::make_unique<engine::RealClock>());
     engine::GameWindow window;
-    if (!window.Open({.preferOffscreen = !o.screenshot.empty()})) {
+    engine::WindowOptions windowOptions{.preferOffscreen = !o.screenshot.empty(),
+                                        .rememberPlacement = o.screenshot.empty()};
+    if (o.scene == "Icon") windowOptions.width = windowOptions.height = o.iconSize;
+    if (!window.Open(windowOptions)) {
         if (!o.screenshot.empty()) {
             std::fprintf(stderr, "littlechores: no window or OpenGL context for the screenshot\n");
             return 1;
@@ -107,9 +111,31 @@ int main(int argc, char** argv) {
         std::fputs(engine::CommandLine::Usage(), stdout);
         return 0;
     }
+    if (o.version) {
+        std::printf("%s %s\n", engine::Application::productName().c_str(), engine::Application::version().c_str());
+        return 0;
+    }
+    if (!o.icon.empty()) {
+        // The icon is a small scene of our own, drawn offscreen like a screenshot.
+        o.scene = "Icon";
+        o.screenshot = o.icon;
+        o.at = 0;
+        o.dataDir = std::filesystem::temp_directory_path() / "littlechores-icon";
+    }
     engine::CommandLine::Set(o);
 
-    if (!o.assetsDir.empty()) engine::Application::SetAssetsPath(o.assetsDir);
+    if (!o.assetsDir.empty()) {
+        engine::Application::SetAssetsPath(o.assetsDir);
+    } else {
+        std::string searched;
+        const auto found = engine::Application::FindAssets(searched);
+        if (found.empty()) {
+            std::fprintf(stderr, "littlechores: no game resources found (looked in %s); give --assets DIR\n",
+                         searched.c_str());
+            return 1;
+        }
+        engine::Application::SetAssetsPath(found);
+    }
     if (!o.dataDir.empty()) engine::Application::SetPersistentDataPath(o.dataDir);
     engine::SettingsStore::Open(engine::Application::persistentDataPath() / "settings.db");
     if (o.seed) engine::Random::InitState(*o.seed);

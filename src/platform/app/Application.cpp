@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -64,6 +65,32 @@ void Application::SetPersistentDataPath(const std::filesystem::path& path) {
     std::filesystem::create_directories(path, ec);
 }
 const std::filesystem::path& Application::assetsPath() { return S().assetsPath; }
+
+const std::filesystem::path& Application::sourceAssetsPath() {
+    static const std::filesystem::path path = LC_SOURCE_ASSETS;
+    return path;
+}
+
+std::filesystem::path Application::FindAssets(const std::filesystem::path& executableDir,
+                                              const std::filesystem::path& sourceAssets, std::string& searched) {
+    searched.clear();
+    std::vector<std::filesystem::path> candidates;
+    if (!executableDir.empty()) candidates.push_back(executableDir.parent_path() / "share" / "littlechores");
+    if (!sourceAssets.empty()) candidates.push_back(sourceAssets);
+    for (const auto& dir : candidates) {
+        std::error_code ec;
+        // The game scene is what every run needs; a folder without it is not ours.
+        if (std::filesystem::is_regular_file(dir / "Scenes" / "Game.json", ec)) return dir.lexically_normal();
+        searched += (searched.empty() ? "" : ", ") + dir.lexically_normal().string();
+    }
+    return {};
+}
+
+std::filesystem::path Application::FindAssets(std::string& searched) {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return FindAssets(ec ? std::filesystem::path() : exe.parent_path(), sourceAssetsPath(), searched);
+}
 void Application::SetAssetsPath(const std::filesystem::path& path) { S().assetsPath = path; }
 
 int Application::targetFrameRate() { return S().targetFrameRate; }

@@ -24,6 +24,14 @@ public:
     // Packaged resources (assets/), or what --assets set.
     static const std::filesystem::path& assetsPath();
     static void SetAssetsPath(const std::filesystem::path& path);
+    // Where the packaged resources are when --assets does not say: beside an
+    // installed binary (<prefix>/bin/../share/littlechores), then the source
+    // tree this binary was built from. Empty with `searched` listing the
+    // places looked at when neither holds the game scene.
+    static std::filesystem::path FindAssets(const std::filesystem::path& executableDir,
+                                            const std::filesystem::path& sourceAssets, std::string& searched);
+    static std::filesystem::path FindAssets(std::string& searched);  // this process's binary and source tree
+    static const std::filesystem::path& sourceAssetsPath();
 
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);

@@ -62,6 +62,23 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLineOptions
         std::string v;
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--icon") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--icon wants a file name";
+                return false;
+            }
+            o.icon = v;
+        } else if (arg == "--icon-size") {
+            int n = 0;
+            if (!value(v)) return false;
+            if (!ParseInteger<int>(v, 16, n) || n > 1024) {
+                error = "--icon-size wants a size in pixels from 16 to 1024, got '" + v + "'";
+                return false;
+            }
+            o.iconSize = n;
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--window") {
@@ -160,13 +177,16 @@ const char* CommandLine::Usage() {
            "  --seconds S           how long a headless run lasts without --autoplay (default 10)\n"
            "  --data-dir DIR        where the save and the event log live\n"
            "                        (default: $XDG_DATA_HOME/com.tavrin.littlechores)\n"
-           "  --assets DIR          the packaged resources (default: the source tree's assets/)\n"
+           "  --assets DIR          the packaged resources (default: ../share/littlechores beside the binary,\n"
+           "                        then the source tree's assets/)\n"
            "  --variant N           force the difficulty variant (level list levels_variant_N)\n"
            "  --seed N              seed the random numbers (reproducible runs)\n"
            "  --screenshot FILE     write a PNG of the frame at --at seconds of game time and exit\n"
            "  --at SECONDS          when to take the screenshot (default 1)\n"
            "  --scene NAME          open Scenes/NAME instead of the game (TestAds, TestRemoteConfig)\n"
            "  --demo-render         a demo of the renderer and the UI toolkit\n"
+           "  --icon FILE           draw the game's icon as a square PNG (size: --icon-size N, default 256) and exit\n"
+           "  --version             print the version and exit\n"
            "  --help                this text\n"
            "In the window: F11 toggles full screen, Esc quits.\n";
 }

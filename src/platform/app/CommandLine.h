@@ -14,6 +14,9 @@ namespace engine {
 
 struct CommandLineOptions {
     bool help = false;
+    bool version = false;         // --version
+    std::filesystem::path icon;   // --icon FILE: draw the game's icon as a PNG and exit
+    int iconSize = 256;           // --icon-size N
     bool headless = false;        // --headless
     bool window = false;          // --window: keep the window for --autoplay
     std::optional<int> autoplay;  // --autoplay N levels

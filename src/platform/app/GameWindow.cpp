@@ -1,9 +1,12 @@
 #include "platform/app/GameWindow.h"
 
+#include "platform/app/WindowPlacement.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/input/InputQueue.h"
@@ -65,6 +68,8 @@ bool GameWindow::OpenWith(const WindowOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    rememberPlacement_ = options.rememberPlacement && !options.hidden && !options.fullscreen;
+    if (rememberPlacement_) RestorePlacement();
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         Log::Error(std::string("GameWindow: no OpenGL 3.3 context: ") + SDL_GetError());
@@ -99,7 +104,28 @@ int GameWindow::refreshRate() const {
     return mode.refresh_rate;
 }
 
+void GameWindow::RestorePlacement() {
+    std::vector<WindowRect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    const WindowRect placed = window_placement::Place(window_placement::Load(), displays);
+    SDL_SetWindowSize(window_, placed.w, placed.h);
+    SDL_SetWindowPosition(window_, placed.x, placed.y);
+}
+
+void GameWindow::SavePlacement() {
+    // A full-screen window says nothing about where the windowed one belongs.
+    if (!window_ || !rememberPlacement_ || fullscreen_) return;
+    WindowRect r;
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.w, &r.h);
+    if (r.w > 0 && r.h > 0) window_placement::Save(r);
+}
+
 void GameWindow::Close() {
+    SavePlacement();
     if (installed_) {
         // The GL objects must go while the context still exists.
         if (RenderWorld* w = RenderWorld::Find(); w && &w->backend() == installed_) w->SetBackend(nullptr);

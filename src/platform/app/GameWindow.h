@@ -32,6 +32,9 @@ struct WindowOptions {
     // that shows nothing (offscreen, dummy), Open fails as if there were no
     // display. A driver named in SDL_VIDEODRIVER is always accepted.
     bool needsDisplay = true;
+    // A player's window: opens where it was left (WindowPlacement.h) and is
+    // remembered when it closes. Off for screenshots, icons and tests.
+    bool rememberPlacement = false;
 };
 
 class GameWindow {
@@ -67,6 +70,8 @@ public:
 private:
     bool OpenWith(const WindowOptions& options);
     void UpdateDrawableSize();
+    void RestorePlacement();
+    void SavePlacement();
     void HandleEvent(const SDL_Event& e);
 
     SDL_Window* window_ = nullptr;
@@ -74,6 +79,7 @@ private:
     RenderBackend* installed_ = nullptr;
     bool quit_ = false;
     bool fullscreen_ = false;
+    bool rememberPlacement_ = false;
     bool vsync_ = false;
     bool textInputOn_ = false;
     int drawableW_ = 0, drawableH_ = 0;

@@ -39,6 +39,10 @@ TEST(CommandLine, OptionsSetWhatTheGameReads) {
     EXPECT_TRUE(ParseOk({"--headless"}).runsHeadless());
     EXPECT_TRUE(ParseOk({"--demo-render"}).demoRender);
     EXPECT_TRUE(ParseOk({"--help"}).help);
+    EXPECT_TRUE(ParseOk({"--version"}).version);
+    const CommandLineOptions icon = ParseOk({"--icon", "icon.png", "--icon-size", "64"});
+    EXPECT_EQ(icon.icon, "icon.png");
+    EXPECT_EQ(icon.iconSize, 64);
 
     CommandLine::Set(o);
     EXPECT_EQ(CommandLine::Current().variant, 2);
@@ -61,6 +65,9 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
         {"--scene", "Sub/Scene"},
         {"--scene", ""},
         {"--data-dir", ""},
+        {"--icon", ""},
+        {"--icon-size", "8"},
+        {"--icon-size", "4096"},
     };
     for (const auto& args : bad) {
         CommandLineOptions o;
