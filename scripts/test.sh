@@ -10,6 +10,7 @@ jobs=$(nproc)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+build/release/src/littlechores --validate-levels --data-dir "$(mktemp -d)" 2>/dev/null
 scripts/check-install.sh
 
 cmake --preset asan >/dev/null

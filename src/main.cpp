@@ -9,9 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "bot/Autoplay.h"
+#include "devtools/DevReload.h"
+#include "devtools/LevelShots.h"
+#include "devtools/LevelTools.h"
 #include "game/Boot.h"
 #include "platform/app/AppLoop.h"
 #include "platform/app/Application.h"
@@ -23,6 +27,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/InputRecording.h"
 #include "platform/render/Screen.h"
 #include "platform/resources/Template.h"
 #include "platform/storage/SettingsStore.h"
@@ -52,9 +57,21 @@ bool StartGame(const CommandLineOptions& o) {
                      o.scenePath().c_str());
         return false;
     }
+    engine::InputRecording& recording = engine::InputRecording::Current();
+    // A recording and its replay restart the numbers at the same moment, so both runs draw alike.
+    if (recording.recording() || recording.replaying()) engine::Random::InitState(recording.seed());
     // Without --seed the bots vary from run to run, as the engine's numbers do.
     if (o.autoplay) bot::StartAutoplay(*o.autoplay, o.seed ? *o.seed : uint32_t(engine::Random::Generator()()));
+    if (!o.shots.empty()) devtools::StartLevelShots(o.shots);
+    if (o.dev) devtools::StartDevReload();
     return true;
+}
+
+// The game time a replay needs: up to the frame its recording ended in.
+std::optional<float> ReplaySeconds() {
+    const engine::InputRecording& recording = engine::InputRecording::Current();
+    if (!recording.replaying()) return std::nullopt;
+    return float(recording.endFrame() + 1) / 60.0f;
 }
 
 int RunHeadless(const CommandLineOptions& o) {
@@ -63,10 +80,11 @@ int RunHeadless(const CommandLineOptions& o) {
     engine::Runtime runtime;
     engine::InstallEngineServices();
     if (!StartGame(o)) return 1;
-    const float limit =
-        o.seconds.value_or(o.autoplay ? kAutoplaySecondsPerLevel * float(*o.autoplay) : kDefaultHeadlessSeconds);
+    const float limit = o.seconds.value_or(
+        ReplaySeconds().value_or(o.autoplay ? kAutoplaySecondsPerLevel * float(*o.autoplay) : kDefaultHeadlessSeconds));
     const bool quit = engine::AppLoop::RunHeadless(runtime, limit);
     if (quit) return engine::Application::exitCode();
+    if (ReplaySeconds()) return 0;
     if (o.autoplay) {
         std::fprintf(stderr, "littlechores: autoplay did not finish within %.0f s of game time\n", double(limit));
         return 1;
@@ -77,8 +95,9 @@ int RunHeadless(const CommandLineOptions& o) {
 int RunWindowed(const CommandLineOptions& o) {
     engine::Runtime runtime(std::make_unique<engine::RealClock>());
     engine::GameWindow window;
-    engine::WindowOptions windowOptions{.preferOffscreen = !o.screenshot.empty(),
-                                        .rememberPlacement = o.screenshot.empty()};
+    // Gallery shots are drawn offscreen like screenshots.
+    const bool offscreen = !o.screenshot.empty() || !o.shots.empty();
+    engine::WindowOptions windowOptions{.preferOffscreen = offscreen, .rememberPlacement = !offscreen};
     if (o.scene == "Icon") windowOptions.width = windowOptions.height = o.iconSize;
     if (!window.Open(windowOptions)) {
         if (!o.screenshot.empty()) {
@@ -92,10 +111,15 @@ int RunWindowed(const CommandLineOptions& o) {
         if (!headless.autoplay) headless.autoplay = kNoDisplayAutoplayLevels;
         return RunHeadless(headless);
     }
-    engine::InstallEngineServices({.openAudioDevice = o.screenshot.empty()});
+    engine::InstallEngineServices({.openAudioDevice = !offscreen});
     if (!StartGame(o)) return 1;
     if (!o.screenshot.empty()) return engine::AppLoop::RunScreenshot(runtime, window, o.screenshot, o.at) ? 0 : 1;
-    return engine::AppLoop::Run(runtime, window);
+    // Recordings, replays and the gallery's runs step the fixed clock, so they play out alike every time.
+    const bool fixedClock = !o.shots.empty() || engine::InputRecording::Current().recording() || ReplaySeconds();
+    if (!fixedClock) return engine::AppLoop::Run(runtime, window);
+    const float limit = ReplaySeconds().value_or(o.autoplay ? kAutoplaySecondsPerLevel * float(*o.autoplay) : 1e9f);
+    const bool quit = engine::AppLoop::RunFixed(runtime, window, limit);
+    return quit ? engine::Application::exitCode() : 0;
 }
 
 }  // namespace
@@ -139,6 +163,27 @@ int main(int argc, char** argv) {
     if (!o.dataDir.empty()) engine::Application::SetPersistentDataPath(o.dataDir);
     engine::SettingsStore::Open(engine::Application::persistentDataPath() / "settings.db");
     if (o.seed) engine::Random::InitState(*o.seed);
+    if (o.validateLevels) {
+        const int result = devtools::ValidateLevels(engine::Application::assetsPath());
+        engine::SettingsStore::Close();
+        return result;
+    }
+    if (!o.gallery.empty()) {
+        const int result = devtools::MakeGallery(engine::Application::assetsPath(), o.gallery);
+        engine::SettingsStore::Close();
+        return result;
+    }
+    engine::InputRecording& recording = engine::InputRecording::Current();
+    if (!o.replay.empty() && !recording.StartReplay(o.replay)) {
+        std::fprintf(stderr, "littlechores: cannot replay %s (see the log above)\n", o.replay.c_str());
+        engine::SettingsStore::Close();
+        return 1;
+    }
+    if (!o.record.empty() &&
+        !recording.StartRecording(o.record, o.seed ? *o.seed : uint64_t(engine::Random::Generator()()))) {
+        engine::SettingsStore::Close();
+        return 1;
+    }
 
     int code = 0;
     if (o.demoRender) {
@@ -151,6 +196,7 @@ int main(int argc, char** argv) {
     } else {
         code = RunWindowed(o);
     }
+    recording.Stop();
     engine::SettingsStore::Close();
     return code;
 }

@@ -1,5 +1,7 @@
 #include "game/LevelController.h"
 
+#include "platform/app/CommandLine.h"
+
 #include "game/GameController.h"
 #include "game/utils/JsonUtils.h"
 #include "platform/core/GameObject.h"
@@ -25,6 +27,13 @@ int LevelController::WrapIndex(int levelId, int count) {
 }
 
 bool LevelController::RefreshLevelList(int64_t difficulty) {
+    // A designer trying one template (--level NAME) plays only that one.
+    if (const std::string& only = engine::CommandLine::Current().level; !only.empty()) {
+        currentDifficulty = difficulty;
+        warnedShortList_ = true;
+        currentLevelsData = {only};
+        return true;
+    }
     auto text = engine::Resources::LoadText(kListPrefix + std::to_string(difficulty));
     if (!text) {
         VexaLog::LogE("LevelController", "Cant load json for varient: " + std::to_string(difficulty));

@@ -43,6 +43,17 @@ bool AppLoop::RunHeadless(Runtime& runtime, float maxSeconds) {
     return Application::quitRequested();
 }
 
+bool AppLoop::RunFixed(Runtime& runtime, GameWindow& window, float maxSeconds) {
+    runtime.SetClock(std::make_unique<FixedStepClock>());
+    RenderWorld::Get();
+    const double end = runtime.time().unscaledTime + maxSeconds - 1e-6;
+    while (window.PumpEvents() && !Application::quitRequested() && runtime.time().unscaledTime < end) {
+        runtime.Tick();
+        window.Present();
+    }
+    return Application::quitRequested();
+}
+
 bool AppLoop::RunScreenshot(Runtime& runtime, GameWindow& window, const std::filesystem::path& file, float atSeconds) {
     if (!window.isOpen()) {
         Log::Error("Screenshot: no window to render into");

@@ -21,6 +21,10 @@ public:
     // `maxSeconds` of unscaled time have passed (a paused game still ends).
     // True when the game asked to quit.
     static bool RunHeadless(Runtime& runtime, float maxSeconds);
+    // The window drawn on fixed 1/60 s steps, as fast as it renders, until
+    // Application::Quit, the window closes, or `maxSeconds` of unscaled time
+    // (recordings, and the gallery's offscreen runs). True when the game asked to quit.
+    static bool RunFixed(Runtime& runtime, GameWindow& window, float maxSeconds);
     // Fixed steps until game time reaches `atSeconds`, then writes the last
     // frame as PNG. Needs an open window (offscreen works). False (logged)
     // when there are no pixels, the game time never gets there (paused), or

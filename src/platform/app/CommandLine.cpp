@@ -62,6 +62,24 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLineOptions
         std::string v;
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--record" || arg == "--replay" || arg == "--shots" || arg == "--gallery") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = arg + " wants a file or folder name";
+                return false;
+            }
+            (arg == "--record" ? o.record : arg == "--replay" ? o.replay : arg == "--shots" ? o.shots : o.gallery) = v;
+        } else if (arg == "--level") {
+            if (!value(v)) return false;
+            if (!IsPlainName(v)) {
+                error = "--level wants a level template name (letters, digits, '_' or '-'), got '" + v + "'";
+                return false;
+            }
+            o.level = v;
+        } else if (arg == "--validate-levels") {
+            o.validateLevels = true;
+        } else if (arg == "--dev") {
+            o.dev = true;
         } else if (arg == "--version") {
             o.version = true;
         } else if (arg == "--icon") {
@@ -185,6 +203,14 @@ const char* CommandLine::Usage() {
            "  --at SECONDS          when to take the screenshot (default 1)\n"
            "  --scene NAME          open Scenes/NAME instead of the game (TestAds, TestRemoteConfig)\n"
            "  --demo-render         a demo of the renderer and the UI toolkit\n"
+           "  --level NAME          play only the level template NAME (Levels/Prefabs/NAME)\n"
+           "  --validate-levels     check every level list and template, let each template's bot play it once\n"
+           "  --gallery DIR         a PNG of every template at 1 s and when won, and DIR/index.html\n"
+           "  --shots PREFIX        with --autoplay: PREFIX_start.png 1 s into the first level, PREFIX_won.png at its "
+           "win\n"
+           "  --dev                 reload the current level when its template file changes (F5 too)\n"
+           "  --record FILE         write every input event with its frame (JSON lines; fixed 1/60 s clock)\n"
+           "  --replay FILE         play a recording back on the fixed clock (headless unless --window)\n"
            "  --icon FILE           draw the game's icon as a square PNG (size: --icon-size N, default 256) and exit\n"
            "  --version             print the version and exit\n"
            "  --help                this text\n"

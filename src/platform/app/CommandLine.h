@@ -27,11 +27,18 @@ struct CommandLineOptions {
     std::filesystem::path screenshot;  // --screenshot FILE
     float at = 1.0f;                   // --at SECONDS
     bool demoRender = false;
-    std::string scene = "Game";    // --scene NAME: "Scenes/" + NAME
-    std::optional<float> seconds;  // --seconds S
+    std::string scene = "Game";     // --scene NAME: "Scenes/" + NAME
+    std::optional<float> seconds;   // --seconds S
+    std::filesystem::path record;   // --record FILE: every input event, with its frame
+    std::filesystem::path replay;   // --replay FILE
+    std::string level;              // --level NAME: play only this template
+    std::filesystem::path shots;    // --shots PREFIX: PREFIX_start.png and PREFIX_won.png of the level
+    bool validateLevels = false;    // --validate-levels
+    std::filesystem::path gallery;  // --gallery DIR
+    bool dev = false;               // --dev: reload the level when its template changes (and F5)
 
     // Headless: asked for, or autoplay without --window.
-    bool runsHeadless() const { return headless || (autoplay && !window); }
+    bool runsHeadless() const { return headless || ((autoplay || !replay.empty()) && !window); }
     std::string scenePath() const { return "Scenes/" + scene; }
 };
 

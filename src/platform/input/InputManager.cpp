@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Gestures.h"
+#include "platform/input/InputRecording.h"
 
 namespace engine {
 
@@ -101,6 +102,8 @@ std::optional<Vector2> InputManager::WorldToScreenPoint(const Vector3& world) co
 void InputManager::BeginFrame() {
     StartFrame();
     queue_.Drain(draining_);
+    InputRecording& recording = InputRecording::Current();
+    if (recording.recording() || recording.replaying()) recording.OnFrameInput(Time::frameCount(), draining_);
     for (const auto& e : draining_) Apply(e);
     draining_.clear();
 }
