@@ -17,6 +17,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineServices.h"
 #include "platform/app/GameWindow.h"
+#include "platform/app/LogFile.h"
 #include "platform/app/RenderDemo.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -111,6 +112,9 @@ int main(int argc, char** argv) {
 
     if (!o.assetsDir.empty()) engine::Application::SetAssetsPath(o.assetsDir);
     if (!o.dataDir.empty()) engine::Application::SetPersistentDataPath(o.dataDir);
+    const engine::LogLevel logLevel = o.logLevel.value_or(engine::LogLevel::Info);
+    engine::Log::SetConsoleLevel(logLevel);
+    engine::LogFile::Open(engine::Application::persistentDataPath() / engine::LogFile::kFileName, logLevel);
     engine::SettingsStore::Open(engine::Application::persistentDataPath() / "settings.db");
     if (o.seed) engine::Random::InitState(*o.seed);
 
@@ -126,5 +130,6 @@ int main(int argc, char** argv) {
         code = RunWindowed(o);
     }
     engine::SettingsStore::Close();
+    engine::LogFile::Close();
     return code;
 }

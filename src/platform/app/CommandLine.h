@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
+
 namespace engine {
 
 struct CommandLineOptions {
@@ -26,6 +28,9 @@ struct CommandLineOptions {
     bool demoRender = false;
     std::string scene = "Game";    // --scene NAME: "Scenes/" + NAME
     std::optional<float> seconds;  // --seconds S
+    // --log-level error|warning|info (debug = info): the console, the log
+    // file and the services' log; unset, the settings asset's level holds.
+    std::optional<LogLevel> logLevel;
 
     // Headless: asked for, or autoplay without --window.
     bool runsHeadless() const { return headless || (autoplay && !window); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/app/AppPauseEvents.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputQueue.h"
 #include "platform/input/SdlInput.h"
@@ -158,6 +159,7 @@ bool GameWindow::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         HandleEvent(e);
+        FeedPauseEvent(e);
         const float pixelsPerPoint = float(drawableW_) / float(std::max(pointsW, 1));
         FeedSdlEvent(input, e, drawableW_, drawableH_, pixelsPerPoint);
         events.Invoke(e);

@@ -177,3 +177,29 @@ TEST_F(CrossPromoViewTest, AVideoThatCannotBePlayedIsReportedWithoutARetry) {
 }
 
 }  // namespace
+
+TEST_F(CrossPromoViewTest, ShowingAgainDuringARetryPauseKeepsOneRetrySeries) {
+    UseService("http://127.0.0.1:" + std::to_string(testing_support::ClosedPort()) + "/api");
+    VexaCrossPromo::Init();
+    ASSERT_TRUE(CycleDone());
+    // The next win screen comes during the 2 s pause, after the last one
+    // closed (hidden) or straight away (shown again).
+    for (const bool hiddenBetween : {true, false}) {
+        SCOPED_TRACE(hiddenBetween ? "hidden between" : "shown again");
+        Tavrin::HideCrossPromo();
+        failedAt.clear();
+        log.Clear();
+        ShowLikeTheWinScreen();
+        ASSERT_TRUE(Pump([&] { return failedAt.size() == 1; }, 1));
+        RunFor(1);
+        if (hiddenBetween) Tavrin::HideCrossPromo();
+        ShowLikeTheWinScreen();
+        ASSERT_TRUE(Pump([&] { return failedAt.size() == 2; }, 1));
+        RunFor(6.5);
+        // One series from the second show: after 2 s, then 4 s more.
+        ASSERT_EQ(failedAt.size(), 4u);
+        EXPECT_NEAR(failedAt[2] - failedAt[1], 2, 6.0 / 60);
+        EXPECT_NEAR(failedAt[3] - failedAt[2], 4, 6.0 / 60);
+        EXPECT_EQ(log.Count(VexaCrossPromo::NO_VIDEO_MESSAGE), 4);
+    }
+}

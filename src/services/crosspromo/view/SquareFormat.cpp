@@ -134,7 +134,15 @@ engine::Routine SquareFormat::StartDisplay() {
     } else {
         Hide();
     }
-    StartRoutine(Retry());
+    // One pending retry at a time: a display that failed while an earlier
+    // retry still waits replaces it, so each attempt reports once.
+    CancelRetry();
+    _retry = StartRoutine(Retry());
+}
+
+void SquareFormat::CancelRetry() {
+    if (_retry) StopRoutine(_retry);
+    _retry.reset();
 }
 
 engine::Routine SquareFormat::WaitCrossPromoReady(VideoManager* videoManager) {
@@ -160,6 +168,8 @@ engine::Routine SquareFormat::Retry() {
 }
 
 void SquareFormat::Hide() {
+    // The next show starts a new series; a retry left waiting would display twice.
+    CancelRetry();
     _retries = 1;
     _isActive = false;
     _isWaiting = false;
