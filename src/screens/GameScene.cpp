@@ -490,7 +490,10 @@ void GameScene::HandleOnButton_SkipClick() {
     if (btnSkip) btnSkip->interactable = false;
     engine::Ref<GameScene> self(this);
     Tavrin::ShowRewardedVideo([self](bool isSuccess) {
-        if (isSuccess) GameController::SharedInstance()->NextLevel();
+        // A level that ended behind the video has its own way on already.
+        const bool stillInLevel =
+            GameController::gameState == GameState::READY || GameController::gameState == GameState::PLAY;
+        if (isSuccess && stillInLevel) GameController::SharedInstance()->NextLevel();
         if (self && self->btnSkip) self->btnSkip->interactable = true;
     });
     Tavrin::TrackCustomEvent("RewardedVideo_Skip_Click");

@@ -6,10 +6,12 @@
 #include <array>
 #include <set>
 
+#include "bot/Autoplay.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/LevelMission.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/ui/Selectable.h"
 #include "screens/GameScene.h"
 #include "support/GameFixture.h"
 
@@ -323,4 +325,25 @@ TEST_F(GameFlow, StartOverlayResetTakesOneTapPerResult) {
     EXPECT_EQ(GameController::Level(), 0);
     EXPECT_EQ(GameController::Gem(), 1700);
     EXPECT_EQ(CountEvents(H().analytics->events, "progression:complete"), 1);
+}
+
+TEST_F(GameFlow, LevelWonBehindTheSkipVideoMovesOnOnce) {
+    GameHarness::Options options;
+    options.levels = GameHarness::TestLevels(5);
+    options.rewardedVideoAvailable = true;
+    Recreate(options);
+    H().BootToReady();
+    H().Mission()->StartLevel();
+    ASSERT_TRUE(H().Click("Game/HUD/BottomBar/BtnSkip"));
+    H().Mission()->FinishLevel(true);  // the level went on behind the video
+    H().ads->RaiseRewardedRewarded();
+    H().ads->RaiseRewardedClosed();
+    // Whatever comes up next is pressed through, as a player would.
+    for (int step = 0; step < 100; ++step) {
+        if (engine::Button* button = bot::NextWinPathButton()) H().Click(button->gameObject().Path());
+        H().runtime().RunFor(0.1f);
+    }
+    EXPECT_EQ(GameController::gameState, GameState::READY);
+    EXPECT_EQ(GameController::Level(), 1);
+    EXPECT_EQ(GameController::Gem(), 1700);
 }
