@@ -22,6 +22,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineServices.h"
 #include "platform/app/GameWindow.h"
+#include "platform/app/LogFile.h"
 #include "platform/app/RenderDemo.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -161,6 +162,9 @@ int main(int argc, char** argv) {
         engine::Application::SetAssetsPath(found);
     }
     if (!o.dataDir.empty()) engine::Application::SetPersistentDataPath(o.dataDir);
+    const engine::LogLevel logLevel = o.logLevel.value_or(engine::LogLevel::Info);
+    engine::Log::SetConsoleLevel(logLevel);
+    engine::LogFile::Open(engine::Application::persistentDataPath() / engine::LogFile::kFileName, logLevel);
     engine::SettingsStore::Open(engine::Application::persistentDataPath() / "settings.db");
     if (o.seed) engine::Random::InitState(*o.seed);
     if (o.validateLevels) {
@@ -198,5 +202,6 @@ int main(int argc, char** argv) {
     }
     recording.Stop();
     engine::SettingsStore::Close();
+    engine::LogFile::Close();
     return code;
 }

@@ -76,8 +76,8 @@ void LevelController::LoadLevel(int levelId) {
     LevelMission* mission = instance ? instance->GetComponent<LevelMission>() : nullptr;
     if (!mission) {
         if (instance) engine::GameObject::DestroyImmediate(instance);
-        VexaLog::LogE("LevelController",
-                      "Cant load level prefab for level: " + std::to_string(levelId) + " path: " + path);
+        VexaLog::LogE("LevelController", "Cant load level prefab for level: " +
+                                             std::to_string(index >= 0 ? index : levelId) + " path: " + path);
         if (auto* popup = PopupController::SharedInstance.get())
             popup->Show("", "New levels coming soon!", true, false, true, true, nullptr);
         return;

@@ -144,10 +144,12 @@ void ChestTreasureController::OnChestOpened(ChestTreasureItem& chest) {
         ShopManager::SharedInstance()->UnlockItemFree(*item);
     }
 
-    if (chances > 0) return;
     int total = 0;
     for (const auto& c : chests)
         if (c) ++total;
+    // Every chest open ends the screen whatever keys are left (a count of
+    // chests that is not a multiple of the keys leaves some unused).
+    if (chances > 0 && unlockedItems < total) return;
     engine::Ref<ChestTreasureController> self(this);
     if (unlockedItems < total) {
         Tavrin::TrackCustomEvent("RewardedVideo_ChestTreasure_Show");
@@ -158,6 +160,7 @@ void ChestTreasureController::OnChestOpened(ChestTreasureItem& chest) {
         return;
     }
     SetShown(btnNoThanks, false);
+    if (keysParent) keysParent->SetActive(false);
     Invoke("ShowCloseButton", BUTTON_DELAY, [self] {
         if (self) SetShown(self->btnClose, true);
     });

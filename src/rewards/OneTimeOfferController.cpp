@@ -93,6 +93,11 @@ void OneTimeOfferController::Show(std::function<void()> callback) {
     SetShown(btnGoodOffer, true);
     SetShown(btnBestOffer, true);
     if (winContainer) winContainer->gameObject().SetActive(false);
+    // The last offer's celebration is still switched on: it belongs to that offer.
+    if (unlockSuccessParticle) {
+        if (auto* particles = unlockSuccessParticle->GetComponent<engine::ParticleSystem>()) particles->Stop(true);
+        unlockSuccessParticle->SetActive(false);
+    }
     SetShown(btnNoThanks, false);
     engine::Ref<OneTimeOfferController> self(this);
     CancelInvoke("EnableButtonNoThanks");

@@ -134,6 +134,10 @@ void GameScene::Reset() {
     SetActive(txtMultiplyGem, false);
     SetActive(btnHint, false);
     if (btnSkip) btnSkip->interactable = true;
+    // A key still flying belongs to the level being left: it must not light a
+    // slot in the next one.
+    ++keyFlightEpoch_;
+    if (chestTreasureKey) Tween::KillTweensOf(chestTreasureKey->transform());
     SetActive(chestTreasureKey, false);
     for (const auto& key : chestTreasureKeys) SetActive(key, false);
     ShowBonusProgress(false, 0);
@@ -226,6 +230,9 @@ void GameScene::ShowLevelQuestion(const std::string& question, float displayTime
 
 void GameScene::HideLevelQuestion(float delay) {
     if (!levelQuestionPanelTF) return;
+    // A hide still pending (the banner's timed one) would otherwise hide the
+    // next level's banner early.
+    if (hideLevelQuestionTween) hideLevelQuestionTween.Kill(false);
     engine::Ref<GameScene> self(this);
     hideLevelQuestionTween = Tween::Scale(levelQuestionPanelTF->transform(), 0.0f, ICON_ANIM_TIME)
                                  .SetDelay(delay)
@@ -279,24 +286,27 @@ engine::Routine GameScene::ShowCollectedChestTreasureKeyWithAnimation(engine::Re
     engine::Ref<GameScene> self(this);
     engine::Ref<GameObject> key = chestTreasureKey;
     if (!key) co_return;
+    const int epoch = keyFlightEpoch_;
+    auto stillThisLevel = [self, key, epoch] { return self && key && self->keyFlightEpoch_ == epoch; };
     SoundController::Play("treasure_found");
     engine::Transform& tf = key->transform();
     tf.SetLocalPosition({0, 0, tf.localPosition().z});
     tf.SetLocalScale(Vector3(0));
     key->SetActive(true);
     co_await engine::Wait::EndOfFrame();
-    if (!key) co_return;
+    if (!stillThisLevel()) co_return;
 
     Tween::Scale(key->transform(), 1.0f, 0.5f);
     Tween::Rotate(key->transform(), {0, 0, -325}, 0.5f, engine::RotateMode::FastBeyond360);
     co_await engine::Wait::Seconds(0.8f);
-    if (!key) co_return;
+    if (!stillThisLevel()) co_return;
 
     Tween::Scale(key->transform(), 0.24f, 0.8f);
     const Vector3 to = slot ? slot->transform().position() : key->transform().position();
-    Tween::Move(key->transform(), to, 0.8f).OnComplete([self, key] {
+    Tween::Move(key->transform(), to, 0.8f).OnComplete([self, key, epoch] {
+        if (!self || self->keyFlightEpoch_ != epoch) return;
         if (key) key->SetActive(false);
-        if (self) self->ShowChestTreasureKeys(GameController::ChestTreasureKeys() + 1);
+        self->ShowChestTreasureKeys(GameController::ChestTreasureKeys() + 1);
     });
 }
 
@@ -469,6 +479,9 @@ void GameScene::HandleOnButton_HintClick() {
 }
 
 void GameScene::HandleOnButton_SkipClick() {
+    // Once a result is decided the win or lose sequence owns the next move; a
+    // skip then would move on a second time.
+    if (GameController::gameState != GameState::READY && GameController::gameState != GameState::PLAY) return;
     SoundController::Play("button");
     if (!Tavrin::IsRewardedVideoAvailable()) {
         NoAdsPanel::SharedInstance()->Show();
@@ -477,7 +490,10 @@ void GameScene::HandleOnButton_SkipClick() {
     if (btnSkip) btnSkip->interactable = false;
     engine::Ref<GameScene> self(this);
     Tavrin::ShowRewardedVideo([self](bool isSuccess) {
-        if (isSuccess) GameController::SharedInstance()->NextLevel();
+        // A level that ended behind the video has its own way on already.
+        const bool stillInLevel =
+            GameController::gameState == GameState::READY || GameController::gameState == GameState::PLAY;
+        if (isSuccess && stillInLevel) GameController::SharedInstance()->NextLevel();
         if (self && self->btnSkip) self->btnSkip->interactable = true;
     });
     Tavrin::TrackCustomEvent("RewardedVideo_Skip_Click");

@@ -119,5 +119,7 @@ private:
                       std::function<void()> landed);
 
     float progressScaleX_ = 1;
+    // Counts HUD resets; a key flight started before the latest one is stale.
+    int keyFlightEpoch_ = 0;
     engine::Connection resetConn_, shopConn_, hintConn_, skipConn_;
 };

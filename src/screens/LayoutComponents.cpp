@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 float RatioOf(const engine::Camera* camera) {
@@ -35,6 +36,16 @@ void Anchor3D::Calculate() {
 void AnchorCoinCanvas::Awake() {
     SharedInstance = this;
     if (!CoinTransform) CoinTransform = &transform();
+}
+
+engine::Vector3 AnchorCoinCanvas::CounterWorldPoint(const engine::Vector3& from) const {
+    if (!CoinTransform) return from;
+    auto* rect = CoinTransform->gameObject().GetComponent<engine::RectTransform>();
+    engine::Camera* camera = engine::Camera::main();
+    if (!rect || !camera) return CoinTransform->position();
+    const engine::Vector2 screen = engine::UiSystem::Get().LocalToScreen(*rect, rect->rect().center());
+    const float depth = camera->WorldToScreenPoint(from).z;
+    return camera->ScreenToWorldPoint({screen.x, screen.y, depth});
 }
 
 void AutoScale3DCanvas::Update() {

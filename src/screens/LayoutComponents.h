@@ -28,8 +28,16 @@ public:
 class AnchorCoinCanvas : public engine::Component {
 public:
     static inline engine::Ref<AnchorCoinCanvas> SharedInstance;
+    // The counter's image in the HUD (or a world object standing for it).
     engine::Ref<engine::Transform> CoinTransform;
     void Awake() override;
+
+    // The world point the main camera shows under the counter, as far from
+    // the camera as `from` is: where something at `from` flies to land on the
+    // counter on any screen shape. An overlay's positions are pixels, not
+    // world points. `from` itself when there is no counter; the counter's own
+    // position when it is a world object or there is no camera.
+    engine::Vector3 CounterWorldPoint(const engine::Vector3& from) const;
 };
 
 // Keeps myRT as wide as referenceRT.

@@ -42,7 +42,12 @@ engine::Routine LoseScene::ShowLoseAnimation(std::function<void()> callback) {
 
 void LoseScene::HandleOnButton_RetryLevelClick() {
     SoundController::Play("button");
-    if (finishCallback) finishCallback();
+    // The first tap takes the callback: a second one during the fade-out
+    // would replay (and ask for an interstitial) twice.
+    auto callback = std::move(finishCallback);
+    finishCallback = nullptr;
+    if (!callback) return;
+    callback();
     if (!container) return;
     engine::Ref<engine::CanvasGroup> group(container);
     UiTweens::Fade(*container, 0, FADE_TIME).OnComplete([group] {

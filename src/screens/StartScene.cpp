@@ -36,6 +36,9 @@ void StartScene::HandleOn_ButtonStartGameClicked() {
 void StartScene::HandleOn_ButtonResetClicked() {
     // The win sequence's NextLevel brings -1 to 0: the player restarts from
     // the first level, keeping coins and keys.
+    // The overlay stays up through the win sequence it starts: once a result
+    // is decided a second tap would run that sequence again.
+    if (GameController::gameState != GameState::READY) return;
     SoundController::Play("button");
     GameController* game = GameController::SharedInstance();
     game->SetLevel(-1);

@@ -133,6 +133,7 @@ void GameHarness::ResetServices() {
     GameController::gameState = GameState::NONE;
     VexaAds::Reset();
     VexaABTest::ResetForTests();
+    VexaABTest::SetRemoteConfigUrl("");
     VexaAnalytics::ResetForTests();
     AttributionWrapper::ResetForTests();
     VexaAppRater::SetCustomAlert(nullptr);

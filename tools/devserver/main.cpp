@@ -9,6 +9,9 @@
 //   GET /api/?bundleId=..&os=..&filesInCache=..   the reply (needs the "token" header)
 //   GET /videos/<file>                            the clips of --videos
 //   GET /track/click?id=N, /track/impression?id=N logged, answered 200
+//   GET /config                                   the A/B values (the file of --config, or the
+//                                                 defaults); point "RemoteConfigUrl" at
+//                                                 http://127.0.0.1:8088/config to use it
 // On first start it makes three short clips with the ffmpeg command line in
 // the --videos folder (default ./devserver-videos). --status 500 (or 404, ...)
 // answers every reply request with that status, to watch the client retry.
@@ -37,12 +40,30 @@ struct Options {
     int status = 200;
     int firstTime = 2;
     int buffer = 1;
+    fs::path config;  // empty: the defaults below
 };
+
+constexpr const char* kDefaultConfig =
+    R"({"Difficulty": 0, "LevelsPlayedToShowUnlock": 5, "LevelsPlayedToShowOffer": 2,)"
+    R"( "InterstitialAdsDisplayConditions": "30;30;2"})";
+
+// The --config file's text, read on every request so it can be edited while
+// the server runs; empty when it cannot be read.
+std::string ConfigBody(const Options& o) {
+    if (o.config.empty()) return kDefaultConfig;
+    std::FILE* f = std::fopen(o.config.c_str(), "rb");
+    if (!f) return {};
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
 
 void Usage() {
     std::puts(
         "usage: devserver [--port N] [--token HEX] [--videos DIR] [--status CODE]\n"
-        "                 [--first-time N] [--buffer N]");
+        "                 [--first-time N] [--buffer N] [--config FILE]");
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -67,6 +88,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.firstTime = std::atoi(value.c_str());
         else if (arg == "--buffer")
             o.buffer = std::atoi(value.c_str());
+        else if (arg == "--config")
+            o.config = value;
         else {
             std::fprintf(stderr, "devserver: unknown option %s\n", arg.c_str());
             return false;
@@ -170,6 +193,16 @@ int main(int argc, char** argv) {
     server.Get(R"(/track/(click|impression))", [](const httplib::Request& req, httplib::Response& res) {
         std::printf("devserver: %s id=%s\n", req.matches[1].str().c_str(), req.get_param_value("id").c_str());
         res.set_content("ok", "text/plain");
+    });
+    server.Get("/config", [&options](const httplib::Request&, httplib::Response& res) {
+        const std::string body = ConfigBody(options);
+        std::printf("devserver: remote config%s\n", body.empty() ? " (file unreadable, 500)" : "");
+        if (body.empty()) {
+            res.status = 500;
+            res.set_content(R"({"error":"config file unreadable"})", "application/json");
+            return;
+        }
+        res.set_content(body, "application/json");
     });
     if (!server.set_mount_point("/videos", options.videos.string())) {
         std::fprintf(stderr, "devserver: cannot serve %s\n", options.videos.c_str());

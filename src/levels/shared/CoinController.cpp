@@ -29,12 +29,11 @@ void CoinController::OnTriggerEnter(engine::Collider& other) {
 
 void CoinController::FlyToCounter() {
     engine::GameObject* player = GameController::SharedInstance()->playerController.get();
-    engine::Transform* counter = nullptr;
-    if (auto* anchor = AnchorCoinCanvas::SharedInstance.get()) counter = anchor->CoinTransform.get();
     engine::Transform& self = transform();
     // Without a player object the coin flies in its own parent's space.
     engine::Transform* space = player ? &player->transform() : self.parent();
-    const engine::Vector3 counterWorld = counter ? counter->position() : self.position();
+    const AnchorCoinCanvas* anchor = AnchorCoinCanvas::SharedInstance.get();
+    const engine::Vector3 counterWorld = anchor ? anchor->CounterWorldPoint(self.position()) : self.position();
     const engine::Vector3 target = space ? space->InverseTransformPoint(counterWorld) : counterWorld;
 
     self.SetLocalRotation(engine::Quaternion(1, 0, 0, 0));

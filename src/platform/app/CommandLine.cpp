@@ -162,6 +162,18 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLineOptions
                 return false;
             }
             o.seconds = s;
+        } else if (arg == "--log-level") {
+            if (!value(v)) return false;
+            if (v == "error") {
+                o.logLevel = LogLevel::Error;
+            } else if (v == "warning") {
+                o.logLevel = LogLevel::Warning;
+            } else if (v == "info" || v == "debug") {
+                o.logLevel = LogLevel::Info;
+            } else {
+                error = "--log-level wants error, warning, info or debug, got '" + v + "'";
+                return false;
+            }
         } else if (arg == "--scene") {
             if (!value(v)) return false;
             if (!IsPlainName(v)) {
@@ -193,12 +205,14 @@ const char* CommandLine::Usage() {
            "  --autoplay N          let the bots play N levels, one line per level (headless unless --window)\n"
            "  --window              with --autoplay: watch the bots in a window\n"
            "  --seconds S           how long a headless run lasts without --autoplay (default 10)\n"
-           "  --data-dir DIR        where the save and the event log live\n"
+           "  --data-dir DIR        where the save, the event log and littlechores.log live\n"
            "                        (default: $XDG_DATA_HOME/com.tavrin.littlechores)\n"
            "  --assets DIR          the packaged resources (default: ../share/littlechores beside the binary,\n"
            "                        then the source tree's assets/)\n"
            "  --variant N           force the difficulty variant (level list levels_variant_N)\n"
            "  --seed N              seed the random numbers (reproducible runs)\n"
+           "  --log-level LEVEL     error, warning or info (debug): what the console and the log file show\n"
+           "                        (default: the settings asset's level)\n"
            "  --screenshot FILE     write a PNG of the frame at --at seconds of game time and exit\n"
            "  --at SECONDS          when to take the screenshot (default 1)\n"
            "  --scene NAME          open Scenes/NAME instead of the game (TestAds, TestRemoteConfig)\n"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/app/AppPauseEvents.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputQueue.h"
 #include "platform/input/SdlInput.h"
@@ -184,6 +185,7 @@ bool GameWindow::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         HandleEvent(e);
+        FeedPauseEvent(e);
         const float pixelsPerPoint = float(drawableW_) / float(std::max(pointsW, 1));
         FeedSdlEvent(input, e, drawableW_, drawableH_, pixelsPerPoint);
         events.Invoke(e);

@@ -1,6 +1,11 @@
 #include "services/abtest/VexaABTest.h"
 
+#include <map>
+#include <optional>
+#include <string>
+
 #include "platform/app/Application.h"
+#include "platform/app/CommandLine.h"
 #include "platform/sdk/remoteconfig/LocalRemoteConfig.h"
 #include "platform/sdk/remoteconfig/RemoteConfigSdk.h"
 #include "services/core/VexaLog.h"
@@ -10,15 +15,40 @@ constexpr const char* kTag = "VexaABTest";
 
 engine::RemoteConfigSdk& RemoteConfig() { return engine::RemoteConfigSdk::Instance(); }
 
-std::int64_t ReadLong(const char* key, std::int64_t fallback) { return RemoteConfig().GetLong(key).value_or(fallback); }
+// The last refused value per key, so a bad remote value is reported once and
+// not on every read.
+std::map<std::string, std::int64_t, std::less<>>& RefusedValues() {
+    static std::map<std::string, std::int64_t, std::less<>> refused;
+    return refused;
+}
+
+// A variant index or a count of levels: a negative one cannot be meant.
+std::int64_t ReadNonNegative(const char* key, std::int64_t fallback) {
+    const std::optional<std::int64_t> value = RemoteConfig().GetLong(key);
+    if (!value) return fallback;
+    if (*value >= 0) return *value;
+    auto& refused = RefusedValues();
+    const auto it = refused.find(key);
+    if (it == refused.end() || it->second != *value) {
+        refused[key] = *value;
+        VexaLog::LogW(kTag, std::string("Remote value ") + key + " = " + std::to_string(*value) +
+                                " is negative; using the default " + std::to_string(fallback));
+    }
+    return fallback;
+}
 }  // namespace
 
-std::int64_t VexaABTest::Difficulty() { return ReadLong(DifficultyKey, DefaultDifficulty); }
+std::int64_t VexaABTest::Difficulty() {
+    // --variant on the command line wins over the remote value (a tester's
+    // way to play one list).
+    if (const std::optional<int> forced = engine::CommandLine::Current().variant) return *forced;
+    return ReadNonNegative(DifficultyKey, DefaultDifficulty);
+}
 std::int64_t VexaABTest::LevelsPlayedToShowUnlock() {
-    return ReadLong(LevelsPlayedToShowUnlockKey, DefaultLevelsPlayedToShowUnlock);
+    return ReadNonNegative(LevelsPlayedToShowUnlockKey, DefaultLevelsPlayedToShowUnlock);
 }
 std::int64_t VexaABTest::LevelsPlayedToShowOffer() {
-    return ReadLong(LevelsPlayedToShowOfferKey, DefaultLevelsPlayedToShowOffer);
+    return ReadNonNegative(LevelsPlayedToShowOfferKey, DefaultLevelsPlayedToShowOffer);
 }
 
 bool VexaABTest::SetRemoteConfigUrl(const std::string& url) {
@@ -75,6 +105,7 @@ void VexaABTest::OnRemoteConfigFetched(const engine::FetchTask& task) {
 }
 
 void VexaABTest::ResetForTests() {
+    RefusedValues().clear();
     isInitialized_ = false;
     started_ = false;
 }

@@ -43,6 +43,9 @@ void InterstitialAd::Complete() {
 
 void InterstitialAd::Destroy() {
     DebugLog("Destroy");
+    // The caller of an ad on screen is waiting for its end: it hears it now,
+    // not never.
+    if (_showInProgress) Complete();
     UnregisterEvents();
     _backoff->Stop();
 }

@@ -35,6 +35,7 @@ public:
     // Ends the current show: runs OnComplete once. Without a show in
     // progress (a late or repeated close) it only logs, so no caller hears twice.
     void Complete();
+    // Completes a show in progress first, then stops listening and fetching.
     void Destroy();
     void OnAdLoadedCallback();
     void OnAdClickedCallback();

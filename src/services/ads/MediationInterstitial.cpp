@@ -1,7 +1,10 @@
 #include "services/ads/MediationInterstitial.h"
 
+#include <string>
+
 #include "platform/sdk/ads/MediationSdk.h"
 #include "services/ads/MediationWrapper.h"
+#include "services/ads/VexaAds.h"
 #include "services/core/VexaBehaviour.h"
 
 MediationInterstitial::MediationInterstitial(const std::string& appKey, const std::string& adUnit)
@@ -33,6 +36,15 @@ engine::Routine MediationInterstitial::TimeoutRoutine(std::weak_ptr<int> lifetim
     self->ShowTimeout();
 }
 
+engine::Routine MediationInterstitial::SafetyTimeoutRoutine(std::weak_ptr<int> lifetime, MediationInterstitial* self,
+                                                            uint64_t showId) {
+    co_await engine::Wait::Realtime(VexaAds::showSafetyTimeoutSeconds);
+    if (lifetime.expired() || self->_showId != showId || !self->_showInProgress) co_return;
+    self->DebugLog("Interstitial still on screen after " + std::to_string(VexaAds::showSafetyTimeoutSeconds) +
+                   " s; completed by the safety timeout");
+    self->Complete();
+}
+
 void MediationInterstitial::ShowTimeout() {
     DebugLog(std::string("Interstitial show timeout: ") + (_shown ? "False" : "True"));
     if (_shown) return;
@@ -48,6 +60,8 @@ void MediationInterstitial::RegisterEvents() {
     loadFailed_ = sdk->onInterstitialLoadFailed.Connect([this](const engine::AdError&) { OnAdExpiredCallback(); });
     showSucceeded_ = sdk->onInterstitialShowSucceeded.Connect([this] {
         DebugLog("InterstitialAdShowSucceededEvent");
+        // From the first display report on, only the safety timeout bounds the show.
+        if (_showInProgress && !_shown) VexaBehaviour::InvokeRoutine(SafetyTimeoutRoutine(_lifetime, this, _showId));
         _shown = true;
     });
     showFailed_ = sdk->onInterstitialShowFailed.Connect([this](const engine::AdError&) { OnAdFailedCallback(); });

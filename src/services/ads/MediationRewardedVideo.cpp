@@ -1,6 +1,9 @@
 #include "services/ads/MediationRewardedVideo.h"
 
+#include <string>
+
 #include "services/ads/MediationWrapper.h"
+#include "services/ads/VexaAds.h"
 #include "services/core/VexaBehaviour.h"
 
 std::optional<engine::AdPlacement> MediationRewardedVideo::reward;
@@ -15,6 +18,17 @@ void MediationRewardedVideo::Show() {
     RewardedVideoAd::Show();
     reward.reset();
     if (auto* sdk = MediationWrapper::Sdk()) sdk->ShowRewardedVideo();
+    // The SDK reports no display for a video: the bound runs from the show.
+    if (_showInProgress) VexaBehaviour::InvokeRoutine(SafetyTimeoutRoutine(_lifetime, this, _showId));
+}
+
+engine::Routine MediationRewardedVideo::SafetyTimeoutRoutine(std::weak_ptr<int> lifetime, MediationRewardedVideo* self,
+                                                             uint64_t showId) {
+    co_await engine::Wait::Realtime(VexaAds::showSafetyTimeoutSeconds);
+    if (lifetime.expired() || self->_showId != showId || !self->_showInProgress) co_return;
+    self->DebugLog("Rewarded video still on screen after " + std::to_string(VexaAds::showSafetyTimeoutSeconds) +
+                   " s; completed, not rewarded, by the safety timeout");
+    self->Complete(false);
 }
 
 bool MediationRewardedVideo::IsLoaded() {

@@ -1,10 +1,13 @@
 #pragma once
 // The rewarded video bound to the mediation SDK. The SDK may report the
-// reward before or after the close; the close waits up to 1 s for it.
+// reward before or after the close; the close waits up to 1 s for it. A video
+// that never closes ends, not rewarded, after the safety timeout
+// (VexaAds::showSafetyTimeoutSeconds of real time from the show).
 #include <optional>
 #include <string>
 
 #include "platform/core/Event.h"
+#include "platform/core/Routine.h"
 #include "platform/sdk/ads/MediationSdk.h"
 #include "services/ads/RewardedVideoAd.h"
 
@@ -25,6 +28,8 @@ public:
 
 private:
     void HandleClosed();
+    static engine::Routine SafetyTimeoutRoutine(std::weak_ptr<int> lifetime, MediationRewardedVideo* self,
+                                                uint64_t showId);
 
     engine::Connection showFailed_, clicked_, rewarded_, closed_;
 };

@@ -47,6 +47,9 @@ void RewardedVideoAd::Complete(bool complete) {
 
 void RewardedVideoAd::Destroy() {
     DebugLog("Destroy");
+    // The caller of a video on screen is waiting for its end: it hears it
+    // now (not rewarded), not never.
+    if (_showInProgress) Complete(false);
     UnregisterEvents();
     _backoff->Stop();
 }

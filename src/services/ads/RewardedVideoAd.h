@@ -34,6 +34,7 @@ public:
     void AutoFetch();
     // Ends the current show once; late or repeated ends only log.
     void Complete(bool complete);
+    // Completes a show in progress (false) first, then stops listening and fetching.
     void Destroy();
     void OnAdLoadedCallback();
     void OnAdFailedCallback(const std::string& errorMsg);

@@ -41,6 +41,7 @@ std::shared_ptr<InterstitialAdDisplayConditions> VexaAds::interstitialAdDisplayC
 }
 
 void VexaAds::Init(const VexaGameConfig& config) {
+    showSafetyTimeoutSeconds = config.AdShowSafetyTimeoutSeconds;
     if (mediationType == MediationType::Primary) {
         adUnits = AdUnits{engine::MediationSdk::kBannerUnit, engine::MediationSdk::kInterstitialUnit,
                           engine::MediationSdk::kRewardedVideoUnit};
@@ -218,8 +219,17 @@ void VexaAds::OnGamePlayed() { interstitialAdDisplayConditions()->GamePlayed(); 
 
 void VexaAds::Reset() {
     if (bannerAd) bannerAd->UnregisterEvents();
-    if (interstitialAd) interstitialAd->Destroy();
-    if (rewardedVideoAd) rewardedVideoAd->Destroy();
+    // Forgotten, not completed: whoever waited on a show is gone with the
+    // state being reset.
+    if (interstitialAd) {
+        interstitialAd->UnregisterEvents();
+        interstitialAd->Destroy();
+    }
+    if (rewardedVideoAd) {
+        rewardedVideoAd->UnregisterEvents();
+        rewardedVideoAd->Destroy();
+    }
+    showSafetyTimeoutSeconds = kDefaultShowSafetyTimeoutSeconds;
     bannerAd.reset();
     interstitialAd.reset();
     rewardedVideoAd.reset();

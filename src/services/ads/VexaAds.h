@@ -26,6 +26,13 @@ public:
     static bool bannerShouldShow;
     static std::function<void(float)> bannerCallback;
 
+    // How long (real time) an interstitial the SDK reported as displayed, or a
+    // rewarded video once shown, may stay up before its caller is told it
+    // ended (not rewarded): a hung ad must not stall the game. Init takes it
+    // from the settings' "AdShowSafetyTimeoutSeconds".
+    static constexpr float kDefaultShowSafetyTimeoutSeconds = 120.0f;
+    static inline float showSafetyTimeoutSeconds = kDefaultShowSafetyTimeoutSeconds;
+
     // The current pacing rule; 30/30/3 until replaced. Completions keep the
     // rule that was current when their show started.
     static std::shared_ptr<InterstitialAdDisplayConditions> interstitialAdDisplayConditions();

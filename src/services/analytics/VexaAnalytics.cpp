@@ -45,7 +45,9 @@ int VexaAnalytics::ScoreToInt(float score) {
 
 void VexaAnalytics::OnGameStarted(int levelNumber) {
     hasGameStarted_ = true;
-    engine::SettingsStore::SetInt(GameCountKey, engine::SettingsStore::GetInt(GameCountKey, 0) + 1);
+    // The count stops at the largest int rather than wrap to a negative one.
+    const int played = engine::SettingsStore::GetInt(GameCountKey, 0);
+    if (played < std::numeric_limits<int>::max()) engine::SettingsStore::SetInt(GameCountKey, played + 1);
     engine::GAProgressionEvent event;
     event.status = engine::GAProgressionStatus::Start;
     event.progression01 = engine::Application::version();
@@ -55,7 +57,14 @@ void VexaAnalytics::OnGameStarted(int levelNumber) {
 
 void VexaAnalytics::OnGameFinished(int levelNumber, bool levelComplete, float score) {
     const int count = engine::SettingsStore::GetInt(GameCountKey, 0);
-    const float best = engine::SettingsStore::GetFloat(HighScoreKey, 0.0f);
+    float best = engine::SettingsStore::GetFloat(HighScoreKey, 0.0f);
+    // A stored NaN (kept as NULL) or infinity would compare false forever and
+    // silence the high-score rating prompt: it counts as no high score, and
+    // the store is set right.
+    if (!std::isfinite(best)) {
+        best = 0.0f;
+        engine::SettingsStore::SetFloat(HighScoreKey, best);
+    }
     if (score > best) engine::SettingsStore::SetFloat(HighScoreKey, score);
 
     VexaLog::Log(kTag, "Sending progression complete event to the game analytics SDK");

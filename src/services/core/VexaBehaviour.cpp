@@ -6,6 +6,8 @@
 
 #include "game/GameController.h"
 #include "platform/app/Application.h"
+#include "platform/app/CommandLine.h"
+#include "platform/core/ApplicationPause.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -55,13 +57,27 @@ VexaBehaviour* VexaBehaviour::SharedInstance() {
 
 void VexaBehaviour::Awake() {
     if (!_instance) _instance = this;
+    // Only the root in charge passes pause and resume on, so the SDKs hear each once.
+    if (_instance == this) {
+        engine::Ref<VexaBehaviour> self(this);
+        pauseConn_ = engine::ApplicationPause::Listen([self](bool paused) {
+            if (self) self->OnApplicationPause(paused);
+        });
+    }
     config = GetGameConfig();
     VexaLog::SetLogLevel(config.VexaLogLevelInEditor);
+    // A level asked for on the command line wins over the asset's.
+    if (const auto level = engine::CommandLine::Current().logLevel) {
+        VexaLog::SetLogLevel(*level == engine::LogLevel::Error     ? VexaLogLevel::ERROR
+                             : *level == engine::LogLevel::Warning ? VexaLogLevel::WARNING
+                                                                   : VexaLogLevel::DEBUG);
+    }
     engine::Application::SetTargetFrameRate(60);
     engine::Tween::SetTweensCapacity(kTweenCapacity, kSequenceCapacity);
 }
 
 void VexaBehaviour::OnDestroy() {
+    pauseConn_.Disconnect();
     if (_instance == this) _instance.reset();
 }
 
@@ -128,6 +144,7 @@ void VexaBehaviour::InitABTest() {
     VexaABTest::onPacingText = [](const std::string& adConfig) {
         Tavrin::SetInterstitialAdsDisplayConditions(adConfig);
     };
+    VexaABTest::SetRemoteConfigUrl(config.RemoteConfigUrl);
     VexaABTest::InitABTest();
 }
 
@@ -138,7 +155,21 @@ void VexaBehaviour::FinishStartGate() {
 
 void VexaBehaviour::SetConsent(bool isConsented) {
     VexaLog::Log(kTag, std::string("Set consent: ") + BoolText(isConsented));
+    if (consentSet_) {
+        // The SDKs are running: starting them again would rebuild the ad
+        // objects under an ad on screen. A later consent only updates it,
+        // starting the analytics SDK if it is the first that allows it.
+        if (isConsented && !analyticsSdkStarted_) {
+            analyticsSdkStarted_ = true;
+            InitAnalyticsSdk();
+            InitSocialSdk();
+        }
+        UpdateConsent(isConsented);
+        return;
+    }
+    consentSet_ = true;
     if (isConsented) {
+        analyticsSdkStarted_ = true;
         InitAnalyticsSdk();
         InitSocialSdk();
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "services/core/VexaGameConfig.h"
@@ -38,9 +39,13 @@ public:
     // The "VexaSettings" asset of the packaged resources.
     static VexaGameConfig GetGameConfig();
 
+    // The first call starts the SDKs with this consent; later ones only
+    // update it (UpdateConsent).
     void SetConsent(bool isConsented);
     void UpdateConsent(bool isConsented);
-    // The application went to the background (true) or came back (false).
+    // The application went to the background (true) or came back (false):
+    // pauses or resumes the ad SDK and reconnects the attribution on resume.
+    // The engine's pause notification calls it on the root in charge.
     void OnApplicationPause(bool pauseStatus);
 
     // Timed work on the services root; empty handles when it cannot run.
@@ -69,5 +74,8 @@ private:
     void FinishStartGate();
 
     bool runsStartUp_ = true;
+    bool consentSet_ = false;
+    bool analyticsSdkStarted_ = false;
+    engine::Connection pauseConn_;
     static engine::Ref<VexaBehaviour> _instance;
 };

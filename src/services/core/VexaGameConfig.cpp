@@ -54,6 +54,14 @@ void ReadLogLevel(const json& j, const char* key, VexaLogLevel& out, const std::
     Bad(source, key, "ERROR, WARNING or DEBUG (or 0 to 2)");
 }
 
+void ReadPositiveSeconds(const json& j, const char* key, float& out, const std::string& source) {
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return;
+    const double value = it->is_number() ? it->get<double>() : 0.0;
+    if (!(value > 0 && value <= 3600)) return Bad(source, key, "a number of seconds above 0 and up to 3600");
+    out = static_cast<float>(value);
+}
+
 void ReadPageUrl(const json& j, const char* key, std::string& out, const std::string& source) {
     std::string url;
     ReadString(j, key, url, source);
@@ -88,12 +96,14 @@ VexaGameConfig VexaGameConfig::FromJson(const json& j, const std::string& source
     ReadInt(j, "AppRaterPostponeCooldownInSeconds", config.AppRaterPostponeCooldownInSeconds, source);
     ReadInt(j, "AppRaterMinimumNumberOfGamesPlayed", config.AppRaterMinimumNumberOfGamesPlayed, source);
     ReadInt(j, "MaxGamesBetweenInterstitialAds", config.MaxGamesBetweenInterstitialAds, source);
+    ReadPositiveSeconds(j, "AdShowSafetyTimeoutSeconds", config.AdShowSafetyTimeoutSeconds, source);
     ReadString(j, "AnalyticsIOSGameKey", config.AnalyticsIOSGameKey, source);
     ReadString(j, "AnalyticsIOSSecretKey", config.AnalyticsIOSSecretKey, source);
     ReadString(j, "AnalyticsAndroidGameKey", config.AnalyticsAndroidGameKey, source);
     ReadString(j, "AnalyticsAndroidSecretKey", config.AnalyticsAndroidSecretKey, source);
     ReadBool(j, "EnableCrossPromo", config.EnableCrossPromo, source);
     ReadLogLevel(j, "VexaLogLevelInEditor", config.VexaLogLevelInEditor, source);
+    ReadPageUrl(j, "RemoteConfigUrl", config.RemoteConfigUrl, source);
     ReadPageUrl(j, "PhotoPageURL", PhotoPageURL, source);
     ReadPageUrl(j, "SocialPageURL", SocialPageURL, source);
     return config;

@@ -25,12 +25,17 @@ public:
     int AppRaterPostponeCooldownInSeconds = 86400;
     int AppRaterMinimumNumberOfGamesPlayed = 10;
     int MaxGamesBetweenInterstitialAds = 3;
+    // Real seconds a displayed ad may stay up before its caller moves on.
+    float AdShowSafetyTimeoutSeconds = 120.0f;
     std::string AnalyticsIOSGameKey;
     std::string AnalyticsIOSSecretKey;
     std::string AnalyticsAndroidGameKey;
     std::string AnalyticsAndroidSecretKey;
     bool EnableCrossPromo = true;
     VexaLogLevel VexaLogLevelInEditor = VexaLogLevel::DEBUG;
+    // Where the A/B values are fetched from at start-up (http or https);
+    // empty: no server, remote_config.json in the data directory if present.
+    std::string RemoteConfigUrl;
 
     static constexpr int ShopUnlockItemPrice = 300;
     static constexpr int RewardedVideoRewardsAmount = 2000;

@@ -5,7 +5,6 @@
 #include "platform/core/Log.h"
 
 VexaLogLevel VexaLog::_logLevel = VexaLogLevel::DEBUG;
-bool VexaLog::isEditor = false;
 
 std::string VexaLog::Format(const std::string& tag, const std::string& message) {
     // The general date/time form: "12/23/2026 3:40:37 PM".
@@ -20,12 +19,12 @@ std::string VexaLog::Format(const std::string& tag, const std::string& message) 
 }
 
 void VexaLog::Log(const std::string& tag, const std::string& message) {
-    if (isEditor && _logLevel != VexaLogLevel::DEBUG) return;
+    if (_logLevel != VexaLogLevel::DEBUG) return;
     engine::Log::Info(Format(tag, message));
 }
 
 void VexaLog::LogW(const std::string& tag, const std::string& message) {
-    if (isEditor && _logLevel == VexaLogLevel::ERROR) return;
+    if (_logLevel == VexaLogLevel::ERROR) return;
     engine::Log::Warning(Format(tag, message));
 }
 

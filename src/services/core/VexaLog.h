@@ -9,16 +9,14 @@ public:
     static void SetLogLevel(VexaLogLevel level) { _logLevel = level; }
     static VexaLogLevel GetLogLevel() { return _logLevel; }
 
-    // Info and warning lines are filtered by the level only inside the
-    // editor; this desktop build counts as a build, so they always write.
+    // Debug lines write at DEBUG only, warnings at WARNING and DEBUG, errors
+    // always. The level comes from the settings asset, or --log-level.
     static void Log(const std::string& tag, const std::string& message);
     static void LogW(const std::string& tag, const std::string& message);
     static void LogE(const std::string& tag, const std::string& message);
 
     // "{0} - {1}/{2}: {3}": local date and time, "Tavrin", tag, message.
     static std::string Format(const std::string& tag, const std::string& message);
-
-    static bool isEditor;  // true only in development tools that want the filter
 
 private:
     static VexaLogLevel _logLevel;

@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "game/GameController.h"
+#include "levels/shared/CoinController.h"
+#include "levels/shared/Tags.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiTestDriver.h"
 #include "screens/CameraController.h"
 #include "screens/LayoutComponents.h"
 #include "support/GameFixture.h"
@@ -120,6 +126,41 @@ TEST_F(CameraAndLayout, GridSpacingFollowsTheScreenShape) {
         gameCanvas.SetupGrid(c.items);
         EXPECT_FLOAT_EQ(gameCanvas.grid->spacing.x, c.x) << c.width << "x" << c.height;
         EXPECT_FLOAT_EQ(gameCanvas.grid->spacing.y, c.y) << c.items << " items";
+    }
+    engine::Screen::SetSize(1080, 1920);
+}
+
+TEST_F(CameraAndLayout, PickedUpCoinLandsOnTheHudCounterOnEveryScreenShape) {
+    H().BootToReady();
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    engine::GameObject* finger = engine::GameObject::Create("Finger");
+    finger->SetLayer(engine::Layers::NameToLayer(::Layers::Player));
+    auto* touch = finger->AddComponent<engine::SphereCollider>();
+    const struct { int width, height; } shapes[] = {{1080, 1920}, {1080, 2400}, {1536, 2048}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        engine::Screen::SetSize(shape.width, shape.height);
+        H().runtime().RunFrames(2);
+        const auto counter = engine::UiTestDriver::ScreenPoint("Game/HUD/TopBar/GemPanel/ImgGem");
+        ASSERT_TRUE(counter.has_value());
+
+        engine::GameObject* coin = engine::GameObject::Create("Coin");
+        coin->transform().SetPosition({0.5f, 1.0f, 2.0f});
+        coin->AddComponent<CoinController>()->OnTriggerEnter(*touch);
+        engine::Ref<engine::GameObject> flying(coin);
+        Vector3 last = coin->transform().position();
+        for (int frame = 0; frame < 120 && flying; ++frame) {
+            last = flying->transform().position();
+            H().runtime().RunFrames(1);
+        }
+        ASSERT_FALSE(flying) << "the coin never arrived";
+        const Vector3 seen = camera->WorldToScreenPoint(last);
+        EXPECT_GT(seen.z, 0);  // in front of the camera
+        // Within the counter's coin image (90 pixels or more across).
+        const float reach = 40.0f;
+        EXPECT_NEAR(seen.x, counter->x, reach);
+        EXPECT_NEAR(seen.y, counter->y, reach);
     }
     engine::Screen::SetSize(1080, 1920);
 }

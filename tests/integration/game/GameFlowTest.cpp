@@ -6,10 +6,12 @@
 #include <array>
 #include <set>
 
+#include "bot/Autoplay.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/LevelMission.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/ui/Selectable.h"
 #include "screens/GameScene.h"
 #include "support/GameFixture.h"
 
@@ -238,4 +240,110 @@ TEST_F(GameFlow, RetryWaitsForTheInterstitialToClose) {
     EXPECT_EQ(GameController::Level(), 0);
     H().runtime().RunFor(6);
     EXPECT_EQ(H().log.Count("LOAD LEVEL:0"), 2);  // start-up and the one replay
+}
+
+TEST_F(GameFlow, RetryTappedTwiceDuringTheFadeReplaysOnce) {
+    GameHarness::Options options;
+    options.levels = GameHarness::TestLevels(3);
+    options.remoteValues = std::map<std::string, std::string>{{"InterstitialAdsDisplayConditions", "0;0;1"}};
+    Recreate(options);
+    H().BootToReady();
+    H().runtime().RunFor(0.5f);
+    H().ads->RaiseInterstitialReady();
+    H().Mission()->StartLevel();
+    H().Mission()->FinishLevel(false);
+    H().runtime().RunFor(2.5f);
+    ASSERT_TRUE(H().Click("Game/LoseScene/Container/Panel/BtnRetry"));
+    H().runtime().RunFrames(2);
+    ASSERT_TRUE(H().Click("Game/LoseScene/Container/Panel/BtnRetry"));  // the popup is still fading
+    EXPECT_EQ(H().ads->interstitialShows, 1);
+    H().ads->RaiseInterstitialShowSucceeded();
+    H().ads->RaiseInterstitialClosed();
+    ASSERT_TRUE(H().RunUntilReady(2));
+    H().runtime().RunFor(2);
+    EXPECT_EQ(H().log.Count("LOAD LEVEL:0"), 2);  // start-up and one replay
+}
+
+TEST_F(GameFlow, SkipIsDeafOnceTheResultIsDecided) {
+    GameHarness::Options options;
+    options.levels = GameHarness::TestLevels(5);
+    options.rewardedVideoAvailable = true;
+    Recreate(options);
+    H().BootToReady();
+    for (const bool win : {true, false}) {
+        SCOPED_TRACE(win ? "during the smile" : "during the cry");
+        const int level = GameController::Level(), gems = GameController::Gem();
+        H().Mission()->StartLevel();
+        H().Mission()->FinishLevel(win);
+        H().runtime().RunFor(0.5f);
+        EXPECT_TRUE(H().Click("Game/HUD/BottomBar/BtnSkip"));
+        EXPECT_EQ(H().ads->rewardedShows, 0);
+        if (win) {
+            ASSERT_TRUE(H().PassWinScreen());
+            EXPECT_EQ(GameController::Level(), level + 1);  // one level on, paid once
+            EXPECT_EQ(GameController::Gem(), gems + 200);
+        } else {
+            H().runtime().RunFor(2.0f);
+            ASSERT_TRUE(H().Click("Game/LoseScene/Container/Panel/BtnRetry"));
+            ASSERT_TRUE(H().RunUntilReady(1));
+            EXPECT_EQ(GameController::Level(), level);
+        }
+    }
+}
+
+TEST_F(GameFlow, KeyStillFlyingWhenTheLevelIsReplayedLightsNothing) {
+    H().BootToReady();
+    // Early (the key grows on the HUD) and late (it is on its way to the slot).
+    for (const float flown : {0.3f, 1.2f}) {
+        SCOPED_TRACE(flown);
+        H().Mission()->StartLevel();
+        GameScene& hud = H().hud();
+        engine::GameObject* slot = hud.GetNextChestTreasureKey();
+        ASSERT_NE(slot, nullptr);
+        H().Mission()->StartRoutine(hud.ShowCollectedChestTreasureKeyWithAnimation(slot));
+        H().runtime().RunFor(flown);
+        ASSERT_TRUE(H().Click("Game/HUD/BottomBar/BtnResetLevel"));
+        ASSERT_EQ(GameController::gameState, GameState::READY);
+        H().runtime().RunFor(2.0f);
+        EXPECT_EQ(hud.NumberOfEnabledKeys(), 0);
+        EXPECT_FALSE(H().IsActive("Game/HUD/FlyingKey"));
+    }
+    H().Mission()->StartLevel();
+    H().Mission()->FinishLevel(true);
+    EXPECT_EQ(GameController::ChestTreasureKeys(), 0);
+}
+
+TEST_F(GameFlow, StartOverlayResetTakesOneTapPerResult) {
+    SettingsStore::SetInt(GameController::KEY_LEVEL, 9);
+    H().BootToReady();
+    ASSERT_TRUE(H().Click("Game/StartScene/Container/BtnReset"));
+    H().runtime().RunFor(0.5f);
+    EXPECT_TRUE(H().Click("Game/StartScene/Container/BtnReset"));  // the overlay is still up
+    ASSERT_TRUE(H().PassWinScreen());
+    H().runtime().RunFor(3.0f);
+    EXPECT_EQ(GameController::gameState, GameState::READY);
+    EXPECT_EQ(GameController::Level(), 0);
+    EXPECT_EQ(GameController::Gem(), 1700);
+    EXPECT_EQ(CountEvents(H().analytics->events, "progression:complete"), 1);
+}
+
+TEST_F(GameFlow, LevelWonBehindTheSkipVideoMovesOnOnce) {
+    GameHarness::Options options;
+    options.levels = GameHarness::TestLevels(5);
+    options.rewardedVideoAvailable = true;
+    Recreate(options);
+    H().BootToReady();
+    H().Mission()->StartLevel();
+    ASSERT_TRUE(H().Click("Game/HUD/BottomBar/BtnSkip"));
+    H().Mission()->FinishLevel(true);  // the level went on behind the video
+    H().ads->RaiseRewardedRewarded();
+    H().ads->RaiseRewardedClosed();
+    // Whatever comes up next is pressed through, as a player would.
+    for (int step = 0; step < 100; ++step) {
+        if (engine::Button* button = bot::NextWinPathButton()) H().Click(button->gameObject().Path());
+        H().runtime().RunFor(0.1f);
+    }
+    EXPECT_EQ(GameController::gameState, GameState::READY);
+    EXPECT_EQ(GameController::Level(), 1);
+    EXPECT_EQ(GameController::Gem(), 1700);
 }

@@ -7,6 +7,7 @@
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "game/LevelMission.h"
+#include "platform/app/CommandLine.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/storage/SettingsStore.h"
 #include "support/GameFixture.h"
@@ -146,5 +147,54 @@ TEST_F(LevelLoading, QuestionBannerStaysThreeSecondsOrShrinksAtOnceOnAQuickFinis
     H().Mission()->StartLevel();
     H().Mission()->FinishLevel(true);
     H().runtime().RunFor(0.55f);
+    EXPECT_FALSE(H().IsActive("Game/HUD/LevelQuestion"));
+}
+
+TEST_F(LevelLoading, MissingTemplatePastTheEndNamesTheWrappedIndex) {
+    GameHarness::Options options;
+    options.levels = GameHarness::TestLevels(60);
+    std::vector<std::string> list;
+    for (const auto& level : options.levels) list.push_back(level.name);
+    list[7] = "NotThere";  // level 62 wraps to 7
+    options.levelList = list;
+    Recreate(options);
+    SettingsStore::SetInt(GameController::KEY_LEVEL, 62);
+    H().BootToReady();
+    EXPECT_EQ(H().Mission(), nullptr);
+    EXPECT_EQ(H().log.Count("Cant load level prefab for level: 7 path: Levels/Prefabs/NotThere"), 1);
+    EXPECT_TRUE(H().log.Contains("LOAD LEVEL:62 DIFFICULTY: 0"));  // the load line keeps the stored number
+}
+
+TEST_F(LevelLoading, VariantOnTheCommandLineForcesTheList) {
+    GameHarness::Options options;
+    options.levels = GameHarness::TestLevels(3);
+    options.remoteValues = std::map<std::string, std::string>{{"Difficulty", "0"}};
+    Recreate(options);
+    H().WriteLevelList(1, {"L002", "L001", "L000"});
+    struct ForcedVariant {
+        explicit ForcedVariant(int variant) {
+            engine::CommandLineOptions forced;
+            forced.variant = variant;
+            engine::CommandLine::Set(forced);
+        }
+        ~ForcedVariant() { engine::CommandLine::Set({}); }
+    } forced(1);
+    H().BootToReady();
+    EXPECT_TRUE(H().log.Contains("LOAD LEVEL:0 DIFFICULTY: 1"));
+    EXPECT_EQ(H().Mission()->LevelQuestion, "Question L002");
+}
+
+TEST_F(LevelLoading, QuickLossAndRetryKeepTheNextBannerItsFullTime) {
+    H().BootToReady();
+    H().Mission()->StartLevel();
+    H().runtime().RunFor(0.2f);
+    H().Mission()->FinishLevel(false);  // the first banner's timed hide is still pending
+    H().runtime().RunFor(2.2f);
+    ASSERT_TRUE(H().Click("Game/LoseScene/Container/Panel/BtnRetry"));
+    ASSERT_TRUE(H().RunUntilReady(1));
+    ASSERT_TRUE(H().IsActive("Game/HUD/LevelQuestion"));
+    H().runtime().RunFor(2.8f);
+    EXPECT_TRUE(H().IsActive("Game/HUD/LevelQuestion"));
+    H().runtime().RunFor(0.8f);
     EXPECT_FALSE(H().IsActive("Game/HUD/LevelQuestion"));
 }

@@ -5,8 +5,11 @@
 #include "game/GameController.h"
 #include "game/LevelMission.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/sdk/rating/RatingPrompt.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "screens/GameScene.h"
 #include "screens/PauseScene.h"
@@ -207,4 +210,28 @@ TEST_F(Screens, KeySlotsAndScoreWidgets) {
         hud.SetStageProgress(s.progress, engine::Color::White());
         EXPECT_EQ(H().TextAt("Game/HUD/StageProgress/TxtPercent"), s.text) << s.progress;
     }
+}
+
+TEST_F(Screens, ShopButtonNoticeDotShowsWhileTheCoinsBuyAnItem) {
+    constexpr const char* kDot = "Game/HUD/TopBar/BtnShop/IconNotice";
+    auto dotAlpha = [&] {
+        engine::GameObject* dot = H().runtime().scene().Find(kDot);
+        auto* group = dot ? dot->GetComponent<engine::CanvasGroup>() : nullptr;
+        return group ? group->alpha : -1.0f;
+    };
+    SettingsStore::SetInt(GameController::KEY_GEM, 250);
+    H().BootToReady();
+    ASSERT_TRUE(H().IsActive(kDot));
+    EXPECT_EQ(dotAlpha(), 0.0f);
+    const struct {
+        int gems;
+        float alpha;
+    } cases[] = {{VexaGameConfig::ShopUnlockItemPrice, 1.0f}, {5000, 1.0f}, {299, 0.0f}};
+    for (const auto& c : cases) {
+        H().game().SetGem(c.gems);
+        EXPECT_EQ(dotAlpha(), c.alpha) << c.gems;
+    }
+    H().game().NextLevel();  // 299 + a level's reward
+    EXPECT_EQ(dotAlpha(), 1.0f);
+    EXPECT_TRUE(H().Click("Game/HUD/TopBar/BtnShop"));  // the dot does not take the shop button's taps
 }

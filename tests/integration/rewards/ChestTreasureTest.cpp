@@ -193,3 +193,30 @@ TEST_F(ChestTreasureTest, WhenEveryChestIsOpenOnlyTheCloseButtonComes) {
     ASSERT_TRUE(Tap(chest->btnClose.get()));
     EXPECT_EQ(finished, 1);
 }
+
+TEST_F(ChestTreasureTest, LastChestOpenedWithKeysLeftStillLetsThePlayerOut) {
+    // Four or five chests: the second round of keys opens the rest with one
+    // or two keys unused.
+    for (const int chests : {4, 5}) {
+        SCOPED_TRACE(chests);
+        finished = 0;
+        Open(chests);
+        sdk->rewardedAvailable = true;
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(Tap(Chest(i).chestButton.get()));
+        runtime.RunFor(0.55f);
+        ASSERT_TRUE(Tap(chest->btnWatchRewardVideo.get()));
+        FinishVideo(true);
+        for (int i = 3; i < chests; ++i) ASSERT_TRUE(Tap(Chest(i).chestButton.get()));
+        runtime.RunFor(0.55f);
+        EXPECT_GT(chest->chances, 0);
+        EXPECT_FALSE(Shown(chest->btnWatchRewardVideo.get()));
+        EXPECT_FALSE(Shown(chest->keysParent.get()));
+        runtime.RunFor(2.0f);
+        ASSERT_TRUE(Shown(chest->btnClose.get()));
+        ASSERT_TRUE(Tap(chest->btnClose.get()));
+        EXPECT_EQ(finished, 1);
+        // The next round builds its own screens under the same names.
+        engine::GameObject::DestroyImmediate(&chest->gameObject());
+        engine::GameObject::DestroyImmediate(&shop->transform().root()->gameObject());
+    }
+}

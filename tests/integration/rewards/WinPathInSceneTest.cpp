@@ -261,3 +261,21 @@ TEST_F(WinPathInScene, CrossPromotionButtonCarriesTheGameNameWhileAVideoPlays) {
     VexaCrossPromo::Callback().ShownEvent(asset);
     EXPECT_FALSE(win.crossPromo().button->cvGroup->blocksRaycasts);
 }
+
+TEST_F(WinPathInScene, NextOfferOpensWithoutTheLastOnesCelebration) {
+    WinFirstLevel();  // a fresh install's counter brings the offer on the first win
+    auto* offer = H().runtime().scene().FindObjectOfType<OneTimeOfferController>();
+    ASSERT_NE(offer, nullptr);
+    const std::string buy = offer->btnGoodOffer->gameObject().Path();  // 500 to 1199 coins: affordable
+    ASSERT_TRUE(WaitFor(buy, 8));
+    ASSERT_TRUE(TapThroughInput(buy));
+    EXPECT_TRUE(offer->unlockSuccessParticle->activeInHierarchy());
+    ASSERT_TRUE(H().PassWinScreen());
+
+    // The next time the win screen opens the offer.
+    offer->Show(nullptr);
+    H().runtime().RunFor(0.5f);
+    ASSERT_TRUE(OfferShown());
+    EXPECT_FALSE(offer->unlockSuccessParticle->activeInHierarchy());
+    EXPECT_TRUE(H().IsActive(buy));
+}

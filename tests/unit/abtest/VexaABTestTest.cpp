@@ -109,6 +109,20 @@ TEST_F(ABTestWithFake, NumericKeyHoldingTextReadsAsTheDefault) {
     EXPECT_EQ(VexaABTest::LevelsPlayedToShowOffer(), 2);
 }
 
+TEST_F(ABTestWithFake, NegativeRemoteValuesFallBackToTheDefaultsWithOneWarningEach) {
+    VexaABTest::InitABTest();
+    fake->CompleteDependencyCheck(DependencyStatus::Available);
+    fake->SucceedFetch({{"Difficulty", "-1"}, {"LevelsPlayedToShowUnlock", "-5"}, {"LevelsPlayedToShowOffer", "0"}});
+    LogCapture log;
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_EQ(VexaABTest::Difficulty(), 0);
+        EXPECT_EQ(VexaABTest::LevelsPlayedToShowUnlock(), 5);
+        EXPECT_EQ(VexaABTest::LevelsPlayedToShowOffer(), 0);  // zero is a pace, not a fault
+    }
+    EXPECT_EQ(log.Count("is negative"), 2);
+    EXPECT_TRUE(log.Contains("Difficulty = -1 is negative; using the default 0"));
+}
+
 TEST_F(ABTestWithFake, OnlyWebAddressesAreTakenAsTheSource) {
     EXPECT_FALSE(VexaABTest::SetRemoteConfigUrl("file:///etc/passwd"));
     EXPECT_TRUE(LocalRemoteConfig::SourceUrl().empty());

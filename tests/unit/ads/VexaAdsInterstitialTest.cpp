@@ -228,3 +228,75 @@ TEST_F(InterstitialTest, FailedLoadsRetryWithGrowingDelaysUntilOneSucceeds) {
     Advance(0.1 + 1.5 / 60);
     EXPECT_EQ(sdk->interstitialLoads, loads + 1);
 }
+
+TEST_F(InterstitialTest, DisplayedAdThatNeverClosesEndsOnceAfterTheSafetyTimeout) {
+    const double bound = VexaAds::kDefaultShowSafetyTimeoutSeconds;
+    const ShowCase cases[] = {
+        {"closed before the bound", {{1, Sdk::Displayed}, {50, Sdk::Closed}}, 50, "OnAdClosedCallback"},
+        {"never closed", {{1, Sdk::Displayed}}, 1 + bound, "completed by the safety timeout"},
+        {"closed after the bound",
+         {{1, Sdk::Displayed}, {bound + 10, Sdk::Closed}},
+         1 + bound,
+         "Complete ignored: no interstitial is being shown"},
+        {"displayed twice: the bound runs from the first report",
+         {{1, Sdk::Displayed}, {60, Sdk::Displayed}},
+         1 + bound,
+         "completed by the safety timeout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VexaAds::Reset();
+        engine::MediationSdk::Install(sdk = std::make_shared<engine::FakeMediationSdk>());
+        log.Clear();
+        StartWithLoadedInterstitial();
+        int completions = 0;
+        double completedAt = -1;
+        const double start = Now();
+        VexaAds::ShowInterstitial(
+            [&] {
+                ++completions;
+                completedAt = Now();
+            },
+            true);
+        for (const auto& step : c.steps) {
+            AdvanceTo(start + step.after);
+            Raise(step.event);
+        }
+        AdvanceTo(start + 2 * bound);
+        EXPECT_EQ(completions, 1);
+        EXPECT_NEAR(completedAt - start, c.completesAfter, 1.5 / 60);
+        EXPECT_TRUE(log.Contains(c.expectedLine));
+    }
+}
+
+TEST_F(InterstitialTest, AStaleSafetyTimeoutDoesNotEndTheNextShow) {
+    StartWithLoadedInterstitial();
+    VexaAds::showSafetyTimeoutSeconds = 20;  // as the settings may set it
+    int first = 0, second = 0;
+    const double start = Now();
+    VexaAds::ShowInterstitial([&] { ++first; }, true);
+    sdk->RaiseInterstitialShowSucceeded();
+    AdvanceTo(start + 2);
+    sdk->RaiseInterstitialClosed();
+    sdk->RaiseInterstitialReady();
+    VexaAds::ShowInterstitial([&] { ++second; }, true);
+    AdvanceTo(start + 3);
+    sdk->RaiseInterstitialShowSucceeded();
+    AdvanceTo(start + 22);  // the first show's bound is over
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    AdvanceTo(start + 23.1);
+    EXPECT_EQ(second, 1);
+}
+
+TEST_F(InterstitialTest, RebuildingTheAdObjectsCompletesTheShowOnScreenFirst) {
+    StartWithLoadedInterstitial();
+    int completions = 0;
+    VexaAds::ShowInterstitial([&] { ++completions; }, true);
+    sdk->RaiseInterstitialShowSucceeded();
+    StartAds();  // the request sequence runs again and replaces the objects
+    EXPECT_EQ(completions, 1);
+    sdk->RaiseInterstitialClosed();  // the old ad's close reaches nobody
+    Advance(200);
+    EXPECT_EQ(completions, 1);
+}

@@ -264,3 +264,48 @@ TEST_F(BannerTest, BackgroundStopsListeningWhenDestroyed) {
     sdk->RaiseBannerLoaded();  // would touch the destroyed background if still connected
     EXPECT_EQ(BannerAd::OnBannerShowing.ListenerCount(), 0u);
 }
+
+TEST_F(RewardedTest, VideoThatNeverClosesEndsOnceUnrewardedAfterTheSafetyTimeout) {
+    const double bound = VexaAds::kDefaultShowSafetyTimeoutSeconds;
+    const RvCase cases[] = {
+        {"never closed", {}, false, bound},
+        {"rewarded, never closed", {{30, Rv::Rewarded}}, false, bound},
+        {"closed after the bound", {{bound + 5, Rv::Rewarded}, {bound + 6, Rv::Closed}}, false, bound},
+        {"closed before the bound", {{60, Rv::Rewarded}, {61, Rv::Closed}}, true, 61},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VexaAds::Reset();
+        engine::MediationSdk::Install(sdk = std::make_shared<engine::FakeMediationSdk>());
+        StartAds();
+        sdk->rewardedAvailable = true;
+        std::vector<bool> results;
+        double completedAt = -1;
+        const double start = Now();
+        Tavrin::ShowRewardedVideo([&](bool ok) {
+            results.push_back(ok);
+            completedAt = Now();
+        });
+        for (const auto& step : c.steps) {
+            AdvanceTo(start + step.after);
+            Raise(step.event);
+        }
+        AdvanceTo(start + 2 * bound);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0], c.result);
+        EXPECT_NEAR(completedAt - start, c.completesAfter, 1.5 / 60);
+    }
+}
+
+TEST_F(RewardedTest, RebuildingTheAdObjectsCompletesTheVideoOnScreenUnrewarded) {
+    StartAds();
+    sdk->rewardedAvailable = true;
+    std::vector<bool> results;
+    Tavrin::ShowRewardedVideo([&](bool ok) { results.push_back(ok); });
+    StartAds();
+    EXPECT_EQ(results, (std::vector<bool>{false}));
+    sdk->RaiseRewardedRewarded();
+    sdk->RaiseRewardedClosed();
+    Advance(5);
+    EXPECT_EQ(results, (std::vector<bool>{false}));
+}

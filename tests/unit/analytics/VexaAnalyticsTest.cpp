@@ -75,6 +75,14 @@ TEST_F(AnalyticsTest, GamesAreCountedAtStartAndMilestonesGoToAttribution) {
     PlayGame(3);
     EXPECT_EQ(AttributionEvents().back(), "event:1000_games_played");
     EXPECT_EQ(AttributionEvents().size(), 4u);
+
+    // The count stops at the largest int instead of wrapping.
+    const int top = std::numeric_limits<int>::max();
+    SettingsStore::SetInt("Tavrin_GameCount", top - 1);
+    PlayGame(3);
+    PlayGame(3);
+    EXPECT_EQ(SettingsStore::GetInt("Tavrin_GameCount"), top);
+    EXPECT_EQ(games.back().first, top);
 }
 
 TEST_F(AnalyticsTest, HighScoreMovesOnlyWhenStrictlyBeaten) {
@@ -83,7 +91,10 @@ TEST_F(AnalyticsTest, HighScoreMovesOnlyWhenStrictlyBeaten) {
         bool newBest;
     };
     for (const Case c : {Case{10, 12.5f, 12.5f, true}, Case{10, 10, 10, false}, Case{10, 3, 10, false},
-                         Case{0, -1, 0, false}, Case{5, std::nanf(""), 5, false}}) {
+                         Case{0, -1, 0, false}, Case{5, std::nanf(""), 5, false},
+                         // A broken stored best counts as none, so a real score beats it.
+                         Case{std::nanf(""), 7, 7, true}, Case{std::numeric_limits<float>::infinity(), 7, 7, true},
+                         Case{std::nanf(""), -2, 0, false}}) {
         SCOPED_TRACE(c.score);
         SettingsStore::SetFloat("Tavrin_HighScore", c.stored);
         games.clear();

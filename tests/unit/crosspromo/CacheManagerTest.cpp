@@ -79,8 +79,13 @@ TEST_F(CacheManagerTest, KeysJoinTheHoldingFolderAndTheFileName) {
         std::string path, key;
     };
     const Case cases[] = {
-        {"42/promo.mp4", "42promo.mp4"},          {base + "42/promo.mp4", "42promo.mp4"}, {"promo.mp4", "promo.mp4"},
-        {base + "promo.mp4", "VexaAdspromo.mp4"}, {"a/b/7/clip.webm", "7clip.webm"},
+        {"42/promo.mp4", "42promo.mp4"},
+        {base + "42/promo.mp4", "42promo.mp4"},
+        {"promo.mp4", "promo.mp4"},
+        {base + "promo.mp4", "promo.mp4"},
+        {"a/b/7/clip.webm", "7clip.webm"},
+        {base + "a/b/7/clip.webm", "7clip.webm"},
+        {"/elsewhere/7/clip.webm", "7clip.webm"},
     };
     for (const auto& c : cases) EXPECT_EQ(SettingsStoreUtils::GetKey(c.path), c.key) << c.path;
     EXPECT_TRUE(CacheManager::CompareTwoFilesName(base + "42/promo.mp4", "42/promo.mp4"));
@@ -183,8 +188,8 @@ TEST_F(CacheManagerTest, OfflineTheAssetsAreRebuiltFromRecordedFilesAndTheRestIs
     CrossPromoCache::FillAssetsListFromCache(info);
     std::set<int> ids;
     for (const auto& a : info.Assets) ids.insert(a->id);
-    EXPECT_EQ(ids, (std::set<int>{1, 2}));  // c.mp4's record sits under "c.mp4", the file's key is "VexaAdsc.mp4"
-    EXPECT_EQ(CachedRelative(), (std::vector<std::string>{"1/a.mp4", "2/b.mp4"}));
+    EXPECT_EQ(ids, (std::set<int>{1, 2, 3}));  // c.mp4 lies directly in the cache and is found too
+    EXPECT_EQ(CachedRelative(), (std::vector<std::string>{"1/a.mp4", "2/b.mp4", "c.mp4"}));
 }
 
 TEST_F(CacheManagerTest, InstalledGamesAreSetAsideAndNeverPromoted) {

@@ -248,3 +248,28 @@ TEST_F(CrossPromoClientTest, SecondInitOnlyWarns) {
 }
 
 }  // namespace
+
+TEST_F(CrossPromoClientTest, VideoWithoutAFolderIsKeptAcrossRelaunchesOnlineAndOffline) {
+    Reply(ReplyJson({AssetJson(1, "promo1.mp4")}, 1, 0));
+    VexaCrossPromo::Init();
+    ASSERT_TRUE(CycleDone());
+    ASSERT_TRUE(fs::exists(cache / "promo1.mp4"));
+    ASSERT_EQ(service.Hits("/videos/1.mp4"), 1);
+
+    // Relaunched: the file is reported, kept and not fetched again.
+    VexaCrossPromo::ResetForTests();
+    VexaCrossPromo::Init();
+    ASSERT_TRUE(CycleDone());
+    EXPECT_EQ(service.queries.back(), "bundleId=com.tavrin.littlechores&os=android&filesInCache=1");
+    EXPECT_EQ(service.Hits("/videos/1.mp4"), 1);
+    EXPECT_TRUE(fs::exists(cache / "promo1.mp4"));
+
+    // Relaunched offline: the cached video is still there to promote.
+    VexaCrossPromo::ResetForTests();
+    UseService("http://127.0.0.1:" + std::to_string(testing_support::ClosedPort()) + "/api");
+    VexaCrossPromo::Init();
+    ASSERT_TRUE(CycleDone());
+    EXPECT_FALSE(VexaCrossPromo::Info().HasInternet);
+    EXPECT_THAT(AssetIds(), ElementsAre(1));
+    EXPECT_TRUE(fs::exists(cache / "promo1.mp4"));
+}

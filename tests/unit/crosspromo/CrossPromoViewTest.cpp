@@ -102,33 +102,41 @@ TEST_F(CrossPromoViewTest, StorePageQueryCannotBeSteeredByThePackageId) {
     EXPECT_EQ(SquareFormat::StoreUrl("a&b=c d#e"), "https://store.test/store/apps/details?id=a%26b%3Dc%20d%23e");
 }
 
-TEST_F(CrossPromoViewTest, NothingToShowRetriesAfterTwoThenFourSecondsAndHideResetsTheSeries) {
+TEST_F(CrossPromoViewTest, NothingToShowIsReportedOnceWhileRetriesLookAfterTwoThenFourSeconds) {
     UseService("http://127.0.0.1:" + std::to_string(testing_support::ClosedPort()) + "/api");
     VexaCrossPromo::Init();
     ASSERT_TRUE(CycleDone());
     ShowLikeTheWinScreen();
-    ASSERT_TRUE(Pump([&] { return failedAt.size() == 3; }, 10));
-    EXPECT_EQ(log.Count(VexaCrossPromo::NO_VIDEO_MESSAGE), 3);
-    const double pauses[] = {2, 4};
-    for (int i = 0; i < 2; ++i) {
-        const double gap = failedAt[i + 1] - failedAt[i];
-        EXPECT_GE(gap, pauses[i] - 1e-6) << i;
-        EXPECT_LE(gap, pauses[i] + 6.0 / 60) << i;
-    }
+    ASSERT_TRUE(Pump([&] { return failedAt.size() == 1; }, 1));
+    EXPECT_EQ(view.square->retries(), 1);
+    // The retries look again quietly: the series is seen in its count.
+    RunFor(1.9);
+    EXPECT_EQ(view.square->retries(), 1);
+    RunFor(0.2);
+    EXPECT_EQ(view.square->retries(), 2);
+    RunFor(3.8);
+    EXPECT_EQ(view.square->retries(), 2);
+    RunFor(0.2);
+    EXPECT_EQ(view.square->retries(), 3);
+    EXPECT_EQ(failedAt.size(), 1u);
+    EXPECT_EQ(log.Count(VexaCrossPromo::NO_VIDEO_MESSAGE), 1);
     EXPECT_TRUE(shown.empty());
 
-    // Hidden during the 8 s pause: the pending retry waits for the next show.
+    // Hidden during the 8 s pause: nothing more until the next show, which
+    // reports afresh and starts a new series.
     RunFor(1);
     Tavrin::HideCrossPromo();
     EXPECT_EQ(view.square->retries(), 1);
     EXPECT_FALSE(view.square->isActive());
     RunFor(20);
-    EXPECT_EQ(failedAt.size(), 3u);
+    EXPECT_EQ(failedAt.size(), 1u);
+    EXPECT_EQ(view.square->retries(), 1);
 
     ShowLikeTheWinScreen();
-    ASSERT_TRUE(Pump([&] { return failedAt.size() == 4; }, 1));
-    RunFor(1);
-    EXPECT_EQ(failedAt.size(), 4u);
+    ASSERT_TRUE(Pump([&] { return failedAt.size() == 2; }, 1));
+    RunFor(3);
+    EXPECT_EQ(failedAt.size(), 2u);
+    EXPECT_EQ(view.square->retries(), 2);
 }
 
 TEST_F(CrossPromoViewTest, AGameInstalledMidRotationIsDroppedWhenItsTurnComes) {
@@ -177,3 +185,32 @@ TEST_F(CrossPromoViewTest, AVideoThatCannotBePlayedIsReportedWithoutARetry) {
 }
 
 }  // namespace
+
+TEST_F(CrossPromoViewTest, ShowingAgainDuringARetryPauseKeepsOneRetrySeries) {
+    UseService("http://127.0.0.1:" + std::to_string(testing_support::ClosedPort()) + "/api");
+    VexaCrossPromo::Init();
+    ASSERT_TRUE(CycleDone());
+    // The next win screen comes during the 2 s pause, after the last one
+    // closed (hidden) or straight away (shown again).
+    for (const bool hiddenBetween : {true, false}) {
+        SCOPED_TRACE(hiddenBetween ? "hidden between" : "shown again");
+        Tavrin::HideCrossPromo();
+        failedAt.clear();
+        log.Clear();
+        ShowLikeTheWinScreen();
+        ASSERT_TRUE(Pump([&] { return failedAt.size() == 1; }, 1));
+        RunFor(1);
+        if (hiddenBetween) Tavrin::HideCrossPromo();
+        ShowLikeTheWinScreen();
+        ASSERT_TRUE(Pump([&] { return failedAt.size() == 2; }, 1));
+        // One series from the second show: a retry after 2 s, the next 4 s
+        // later; an earlier series left running would count on.
+        RunFor(2.1);
+        EXPECT_EQ(view.square->retries(), 2);
+        RunFor(4);
+        EXPECT_EQ(view.square->retries(), 3);
+        RunFor(1);
+        EXPECT_EQ(failedAt.size(), 2u);  // one report per show
+        EXPECT_EQ(log.Count(VexaCrossPromo::NO_VIDEO_MESSAGE), 2);
+    }
+}

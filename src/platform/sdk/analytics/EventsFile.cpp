@@ -3,10 +3,10 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <mutex>
 
 #include "platform/app/Application.h"
+#include "platform/app/CappedFile.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -14,7 +14,18 @@ namespace engine {
 namespace {
 std::mutex fileMutex;
 bool lastWriteFailed = false;
+std::uintmax_t maxBytes = EventsFile::kDefaultMaxBytes;
 }  // namespace
+
+std::uintmax_t EventsFile::MaxBytes() {
+    std::lock_guard lock(fileMutex);
+    return maxBytes;
+}
+
+void EventsFile::SetMaxBytes(std::uintmax_t bytes) {
+    std::lock_guard lock(fileMutex);
+    maxBytes = bytes == 0 ? kDefaultMaxBytes : bytes;
+}
 
 std::filesystem::path EventsFile::Path() { return Application::persistentDataPath() / "events.jsonl"; }
 
@@ -38,10 +49,7 @@ bool EventsFile::Append(std::string_view sdk, std::string_view kind, const nlohm
 
     std::lock_guard lock(fileMutex);
     const auto path = Path();
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    out << text;
-    out.flush();
-    if (!out) {
+    if (!CappedFile::Append(path, text, maxBytes)) {
         if (!lastWriteFailed) Log::Error("Analytics events cannot be written to " + path.string());
         lastWriteFailed = true;
         return false;

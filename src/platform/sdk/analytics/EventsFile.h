@@ -2,7 +2,9 @@
 // The local analytics sink: one JSON object per line in events.jsonl in the
 // data directory, {"time", "sdk", "kind", "fields"}. Shared by the local
 // game-analytics, app-analytics and attribution SDKs so one file shows the
-// whole story of a session in order.
+// whole story of a session in order. The file is capped: past MaxBytes()
+// the oldest lines are dropped at a line boundary (platform/app/CappedFile.h).
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -12,7 +14,12 @@ namespace engine {
 
 class EventsFile {
 public:
+    static constexpr std::uintmax_t kDefaultMaxBytes = 4u << 20;
+
     static std::filesystem::path Path();  // persistentDataPath()/events.jsonl
+    static std::uintmax_t MaxBytes();
+    // A smaller cap for tests; 0 restores the default.
+    static void SetMaxBytes(std::uintmax_t maxBytes);
     // Appends one line; returns false (logged once per failure streak) when
     // the file cannot be written. Safe from any thread.
     static bool Append(std::string_view sdk, std::string_view kind, const nlohmann::json& fields);

@@ -45,7 +45,10 @@ std::string SquareFormat::StoreUrl(const std::string& bundleId) {
 void SquareFormat::Awake() {
     _instance = this;
     _retries = 1;
-    _onShow = CrossPromoEvents::ShowEvent().Connect([this] { Display(); });
+    _onShow = CrossPromoEvents::ShowEvent().Connect([this] {
+        _missingReported = false;  // a new display reports its own missing video
+        Display();
+    });
     _onHide = CrossPromoEvents::HideEvent().Connect([this] { Hide(); });
 }
 
@@ -81,6 +84,7 @@ bool SquareFormat::EnsureVideoManager() {
             Display();
         });
         _onPrepared = player->prepareCompleted.Connect([this](engine::VideoPlayer&) {
+            _missingReported = false;
             if (_videoManager && _videoManager->Content) _videoManager->Content->SetEnabled(true);
             VexaCrossPromo::Callback().ShownEvent(_asset);
         });
@@ -134,7 +138,15 @@ engine::Routine SquareFormat::StartDisplay() {
     } else {
         Hide();
     }
-    StartRoutine(Retry());
+    // One pending retry at a time: a display that failed while an earlier
+    // retry still waits replaces it, so each attempt reports once.
+    CancelRetry();
+    _retry = StartRoutine(Retry());
+}
+
+void SquareFormat::CancelRetry() {
+    if (_retry) StopRoutine(_retry);
+    _retry.reset();
 }
 
 engine::Routine SquareFormat::WaitCrossPromoReady(VideoManager* videoManager) {
@@ -142,13 +154,21 @@ engine::Routine SquareFormat::WaitCrossPromoReady(VideoManager* videoManager) {
     if (VexaCrossPromo::Info().HasInternet && engine::Application::internetReachable() && _isActive) {
         try {
             _asset = videoManager ? videoManager->ChooseVideo() : nullptr;
-            if (!_asset) VexaCrossPromo::Callback().ErrorEvent(std::nullopt);
+            if (!_asset) ReportNothingToShow();
         } catch (const std::exception& e) {
             VexaCrossPromo::Callback().ErrorEvent(std::string(e.what()));
         }
     } else if (_isActive) {
-        VexaCrossPromo::Callback().ErrorEvent(std::nullopt);
+        ReportNothingToShow();
     }
+}
+
+void SquareFormat::ReportNothingToShow() {
+    // Once per display: its retries keep looking quietly, so an offline win
+    // screen says "no video" once, not at every attempt.
+    if (_missingReported) return;
+    _missingReported = true;
+    VexaCrossPromo::Callback().ErrorEvent(std::nullopt);
 }
 
 engine::Routine SquareFormat::Retry() {
@@ -160,6 +180,8 @@ engine::Routine SquareFormat::Retry() {
 }
 
 void SquareFormat::Hide() {
+    // The next show starts a new series; a retry left waiting would display twice.
+    CancelRetry();
     _retries = 1;
     _isActive = false;
     _isWaiting = false;

@@ -45,6 +45,8 @@ public:
 private:
     // Builds the video manager from the children once they exist.
     bool EnsureVideoManager();
+    void CancelRetry();
+    void ReportNothingToShow();
 
     static inline engine::Ref<SquareFormat> _instance;
     std::unique_ptr<VideoManager> _videoManager;
@@ -52,5 +54,7 @@ private:
     AssetRef _asset;
     bool _isActive = false;
     bool _isWaiting = false;
+    bool _missingReported = false;
+    engine::RoutineHandle _retry;
     engine::Connection _onShow, _onHide, _onEnd, _onPrepared, _onError;
 };
