@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/input/InputQueue.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
 
@@ -69,11 +70,16 @@ int SupermarketBot::Progress(const SuperMarketController& mission) const {
 }
 
 void SupermarketBot::StartDrag(SuperMarketItem& item, const engine::Vector3& toWorld) {
-    const engine::Vector3 at = item.transform().position();
-    const engine::Vector2 offset = kGrabOffsets[static_cast<size_t>(attempt_) % kGrabOffsets.size()];
-    if (!ScreenPoint(at + engine::Vector3(offset, 0), from_) ||
-        !ScreenPoint({toWorld.x + offset.x, toWorld.y + offset.y, at.z}, to_))
-        return;
+    // Grab the good by the middle of what can be picked of it, so the finger lands on it; the
+    // good's own point then ends over the target.
+    const engine::Vector3 root = item.transform().position();
+    engine::Vector3 grab = root;
+    if (const auto* box = item.gameObject().GetComponent<engine::BoxCollider>())
+        grab = item.transform().TransformPoint(box->center);
+    const engine::Vector2 jitter = kGrabOffsets[static_cast<size_t>(attempt_) % kGrabOffsets.size()];
+    grab += engine::Vector3(jitter, 0);
+    const engine::Vector3 offset = grab - root;
+    if (!ScreenPoint(grab, from_) || !ScreenPoint({toWorld.x + offset.x, toWorld.y + offset.y, grab.z}, to_)) return;
     engine::InputQueue::Current().Press(from_);
     step_ = Step::Dragging;
     frame_ = 0;

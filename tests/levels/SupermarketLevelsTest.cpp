@@ -104,7 +104,8 @@ TEST_F(SupermarketContentTest, FiveTillsOfRisingLengthEachWithItsOwnKeypadAndCus
         std::vector<std::pair<std::string, int>> layout;
         for (const auto& key : level.mission->buttons) {
             const Vector3 p = key->transform().position() - level.mission->checkPos->position();
-            layout.emplace_back(key->btnValue, static_cast<int>(std::round(p.x * 2)) * 1000 + static_cast<int>(std::round(p.y * 2)));
+            layout.emplace_back(key->btnValue,
+                                static_cast<int>(std::round(p.x * 2)) * 1000 + static_cast<int>(std::round(p.y * 2)));
         }
         layouts.insert(layout);
         std::string look;
@@ -164,8 +165,8 @@ TEST_F(SupermarketAutoplayTest, TheGamesAutoplayWinsEverySupermarketInTheList) {
         if (line.rfind("autoplay:", 0) == 0) lines.push_back(line);
     ASSERT_EQ(lines.size(), 5u) << out;
     for (int i = 0; i < 5; ++i) {
-        const std::string expected = "autoplay: level " + std::to_string(firstLevel + i + 1) + " SuperMarket_0" +
-                                     std::to_string(i + 1) + " win";
+        const std::string expected =
+            "autoplay: level " + std::to_string(firstLevel + i + 1) + " SuperMarket_0" + std::to_string(i + 1) + " win";
         EXPECT_EQ(lines[static_cast<size_t>(i)].rfind(expected, 0), 0u) << lines[static_cast<size_t>(i)];
     }
 }

@@ -26,9 +26,7 @@ void SuperMarketButton::OnPointerDown() {
                .SetLoops(2, engine::LoopType::Yoyo)
                .SetTarget(engine::Ref<engine::Object>(this));
     unlock_.Kill();
-    unlock_ = engine::Tween::DelayedCall(LOCK_TIME,
-                                         [self] {
-                                             if (self) self->EnableClick();
-                                         })
-                  .SetTarget(engine::Ref<engine::Object>(this));
+    unlock_ = engine::Tween::DelayedCall(LOCK_TIME, [self] {
+                  if (self) self->EnableClick();
+              }).SetTarget(engine::Ref<engine::Object>(this));
 }

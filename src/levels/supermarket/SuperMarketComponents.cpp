@@ -16,7 +16,9 @@
 
 namespace supermarket {
 
-bool IsKeyValue(const std::string& value) { return value == "enter" || (value.size() == 1 && value[0] >= '1' && value[0] <= '9'); }
+bool IsKeyValue(const std::string& value) {
+    return value == "enter" || (value.size() == 1 && value[0] >= '1' && value[0] <= '9');
+}
 
 bool IsItemCode(const std::string& value) {
     if (value.size() != 3) return false;
@@ -67,8 +69,8 @@ void RegisterSuperMarket() {
         .Property<supermarket::AtLeast<Displays, 3>>(
             "answerNumbers", [](SMC& c, supermarket::AtLeast<Displays, 3> d) { c.answerNumbers = std::move(d.items); });
     ComponentRegistry::Register<SuperMarketItem>("SuperMarketItem")
-        .Property<supermarket::ItemCode>("TaskString",
-                                         [](SuperMarketItem& i, supermarket::ItemCode code) { i.TaskString = code.value; })
+        .Property<supermarket::ItemCode>(
+            "TaskString", [](SuperMarketItem& i, supermarket::ItemCode code) { i.TaskString = code.value; })
         .Field("Price", &SuperMarketItem::Price)
         .Field("Description", &SuperMarketItem::Description);
     ComponentRegistry::Register<SuperMarketButton>("SuperMarketButton")

@@ -171,7 +171,8 @@ void SuperMarketController::PrepareNextItem() {
 
 void SuperMarketController::ShowDigit(SuperMarketNumber& display, char digit) const {
     const int d = digit - '0';
-    if (d >= 1 && d <= static_cast<int>(digitLooks_.size())) display.Init(digitLooks_[static_cast<size_t>(d - 1)], {digit});
+    if (d >= 1 && d <= static_cast<int>(digitLooks_.size()))
+        display.Init(digitLooks_[static_cast<size_t>(d - 1)], {digit});
     display.gameObject().SetActive(true);
 }
 
@@ -186,7 +187,8 @@ void SuperMarketController::ShowTaskNumber() {
 void SuperMarketController::HandleOn_ItemDroped(SuperMarketItem& item) {
     const Vector3 p = item.transform().position();
     const Vector3 check = checkPos->position();
-    if (itemState == ItemState::StayOnTheTable && ListExtention::IsIn(p.x, check.x - CHECK_RANGE, check.x + CHECK_RANGE) &&
+    if (itemState == ItemState::StayOnTheTable &&
+        ListExtention::IsIn(p.x, check.x - CHECK_RANGE, check.x + CHECK_RANGE) &&
         ListExtention::IsIn(p.y, check.y - CHECK_RANGE, check.y + CHECK_RANGE)) {
         item.CorrectPosition(check, nullptr);
         item.canDrag = false;
@@ -203,7 +205,8 @@ void SuperMarketController::HandleOn_ItemDroped(SuperMarketItem& item) {
         return;
     }
     const Vector3 cart = dropToCartPos->position();
-    if (itemState == ItemState::WaitToMoveToCart && ListExtention::IsIn(p.x, cart.x - CART_RANGE, cart.x + CART_RANGE) &&
+    if (itemState == ItemState::WaitToMoveToCart &&
+        ListExtention::IsIn(p.x, cart.x - CART_RANGE, cart.x + CART_RANGE) &&
         ListExtention::IsIn(p.y, cart.y - CART_RANGE, cart.y + CART_RANGE)) {
         item.DropToCart(stayInCartPos->position(), itemIndex);
         item.canDrag = false;

@@ -84,7 +84,8 @@ struct FieldCodec<supermarket::AtLeast<E, Min>> {
     static std::string Name() { return FieldCodec<std::vector<E>>::Name(); }
     static std::optional<fields::Assign<supermarket::AtLeast<E, Min>>> Read(const Json& value, FieldContext& ctx) {
         if (value.is_array() && value.size() < Min) {
-            fields::Fail(ctx, "needs at least " + std::to_string(Min) + " entries, got " + std::to_string(value.size()));
+            fields::Fail(ctx,
+                         "needs at least " + std::to_string(Min) + " entries, got " + std::to_string(value.size()));
             return std::nullopt;
         }
         auto list = FieldCodec<std::vector<E>>::Read(value, ctx);

@@ -152,9 +152,15 @@ protected:
 };
 
 TEST_F(SupermarketTest, PricesUseTheFloatsGeneralFormat) {
-    const std::pair<float, const char*> cases[] = {{2.5f, "2.5"},         {3.0f, "3"},     {0.99f, "0.99"},
-                                                   {1.25f, "1.25"},       {0.1f, "0.1"},   {1234567.0f, "1234567"},
-                                                   {12345678.0f, "1.234568e+07"}, {0.0f, "0"}, {10.5f + 2.25f, "12.75"}};
+    const std::pair<float, const char*> cases[] = {{2.5f, "2.5"},
+                                                   {3.0f, "3"},
+                                                   {0.99f, "0.99"},
+                                                   {1.25f, "1.25"},
+                                                   {0.1f, "0.1"},
+                                                   {1234567.0f, "1234567"},
+                                                   {12345678.0f, "1.234568e+07"},
+                                                   {0.0f, "0"},
+                                                   {10.5f + 2.25f, "12.75"}};
     for (const auto& [price, text] : cases) EXPECT_EQ(SuperMarketController::PriceText(price), text) << price;
 }
 
@@ -163,7 +169,7 @@ TEST_F(SupermarketTest, ScannerAndCartTakeDropsUpToTheirEdgesIncluded) {
         Vector2 offset;
         bool taken;
     };
-    const Case scanner[] = {{{1.5f, 0}, true},   {{-1.5f, 0}, true},     {{0, 1.5f}, true},  {{0, -1.5f}, true},
+    const Case scanner[] = {{{1.5f, 0}, true},     {{-1.5f, 0}, true},  {{0, 1.5f}, true},   {{0, -1.5f}, true},
                             {{1.5f, -1.5f}, true}, {{1.52f, 0}, false}, {{0, -1.52f}, false}};
     for (const Case& c : scanner) {
         SCOPED_TRACE("scanner offset " + std::to_string(c.offset.x) + ", " + std::to_string(c.offset.y));
@@ -183,7 +189,7 @@ TEST_F(SupermarketTest, ScannerAndCartTakeDropsUpToTheirEdgesIncluded) {
         }
         GameObject::DestroyImmediate(&level->gameObject());
     }
-    const Case cart[] = {{{2.5f, 0}, true},   {{-2.5f, 0}, true},   {{0, 2.5f}, true},
+    const Case cart[] = {{{2.5f, 0}, true},  {{-2.5f, 0}, true},  {{0, 2.5f}, true},
                          {{0, -2.5f}, true}, {{2.55f, 0}, false}, {{0, 2.55f}, false}};
     for (const Case& c : cart) {
         SCOPED_TRACE("cart offset " + std::to_string(c.offset.x) + ", " + std::to_string(c.offset.y));

@@ -31,7 +31,8 @@ TEST(TextLineEnds, CarriageReturnsBreakLikeNewlines) {
         std::string text, sameAs;
     };
     const Case cases[] = {
-        {"<color=black>Milk</color>\r\n<color=black>Bread</color>\r\n", "<color=black>Milk</color>\n<color=black>Bread</color>\n"},
+        {"<color=black>Milk</color>\r\n<color=black>Bread</color>\r\n",
+         "<color=black>Milk</color>\n<color=black>Bread</color>\n"},
         {"Milk\r\nBread", "Milk\nBread"},
         {"Milk\rBread", "Milk\nBread"},
         {"Milk\r\n\r\nBread", "Milk\n\nBread"},
