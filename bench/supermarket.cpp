@@ -2,7 +2,7 @@
 // goods) plays in the real game scene, headless (null renderer, the shipped
 // SDK stand-ins), driven by the game's autoplay and the supermarket bot
 // through the input queue; one fixed 1/60 s step per iteration. The stored
-// level is put back on that till after every win, so the session keeps
+// level is held one below that till, so every next level is the till again and the session keeps
 // playing it: drags, scans, typing, the customer's nods, the bill, the win
 // screen and the level change. Target: <= 1 ms per frame, 0 allocations in a
 // steady frame.
@@ -92,7 +92,7 @@ void BM_SupermarketPlayedByBot(benchmark::State& state) {
         std::vector<double> frames;
         frames.reserve(1 << 17);
         long playAllocations = 0, playFrames = 0;
-        int wins = 0;
+        int tills = 0;
         for (auto _ : state) {
             const LevelMission* before = GameController::SharedInstance()->levelController->lv.get();
             const bool playing = GameController::gameState == GameState::PLAY;
@@ -107,13 +107,13 @@ void BM_SupermarketPlayedByBot(benchmark::State& state) {
                 playAllocations += allocations;
                 ++playFrames;
             }
-            if (GameController::Level() != level) {
-                // Won: the next level the win screen loads is this till again.
+            if (GameController::Level() == level) {
+                // The till is in: the win screen's next level (stored level + 1) is this till again.
                 state.PauseTiming();
-                ++wins;
-                SettingsStore::SetInt(GameController::KEY_LEVEL, level);
+                SettingsStore::SetInt(GameController::KEY_LEVEL, level - 1);
                 state.ResumeTiming();
             }
+            if (after != before && dynamic_cast<const SuperMarketController*>(after)) ++tills;
             if (Application::quitRequested()) return state.SkipWithError("the game quit");
         }
         std::sort(frames.begin(), frames.end());
@@ -124,7 +124,7 @@ void BM_SupermarketPlayedByBot(benchmark::State& state) {
         }
         state.counters["allocs/play frame"] = playFrames ? double(playAllocations) / double(playFrames) : -1;
         state.counters["play frames"] = double(playFrames);
-        state.counters["wins"] = wins;
+        state.counters["tills"] = tills;
     });
 }
 

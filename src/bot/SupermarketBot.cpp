@@ -61,12 +61,17 @@ const SuperMarketButton* SupermarketBot::FindKey(const SuperMarketController& mi
     return nullptr;
 }
 
-// Anything a player would see move on: the good, the state of the till, the digits typed.
-int SupermarketBot::Progress(const SuperMarketController& mission) const {
-    int typed = 0;
+// The digits the till echoes back: how far the typing has got.
+size_t SupermarketBot::TypedCount(const SuperMarketController& mission) {
+    size_t typed = 0;
     for (const auto& display : mission.answerNumbers)
         if (display && display->gameObject().activeInHierarchy()) ++typed;
-    return mission.itemIndex * 100 + static_cast<int>(mission.itemState) * 10 + typed;
+    return typed;
+}
+
+// Anything a player would see move on: the good, the state of the till, the digits typed.
+int SupermarketBot::Progress(const SuperMarketController& mission) const {
+    return mission.itemIndex * 100 + static_cast<int>(mission.itemState) * 10 + static_cast<int>(TypedCount(mission));
 }
 
 void SupermarketBot::StartDrag(SuperMarketItem& item, const engine::Vector3& toWorld) {
@@ -120,8 +125,9 @@ void SupermarketBot::Decide(SuperMarketController& mission) {
             break;
         case ItemState::WaitToEnterNumber: {
             const std::string code = ShownCode(mission);
-            if (code.empty() || mission.userInput.size() >= code.size()) break;
-            if (const SuperMarketButton* key = FindKey(mission, code[mission.userInput.size()])) StartTap(*key);
+            const size_t typed = TypedCount(mission);
+            if (code.empty() || typed >= code.size()) break;
+            if (const SuperMarketButton* key = FindKey(mission, code[typed])) StartTap(*key);
             break;
         }
         case ItemState::WaitToPressEnter:

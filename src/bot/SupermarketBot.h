@@ -44,6 +44,7 @@ private:
     bool ScreenPoint(const engine::Vector3& world, engine::Vector2& out) const;
     const SuperMarketButton* FindKey(const SuperMarketController& mission, char value) const;
     int Progress(const SuperMarketController& mission) const;
+    static size_t TypedCount(const SuperMarketController& mission);
 
     Step step_ = Step::Decide;
     engine::Vector2 from_{0, 0}, to_{0, 0};
