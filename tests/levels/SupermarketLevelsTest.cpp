@@ -12,6 +12,7 @@
 #include "levels/supermarket/SuperMarketButton.h"
 #include "levels/supermarket/SuperMarketController.h"
 #include "levels/supermarket/SuperMarketItem.h"
+#include "levels/supermarket/SuperMarketKey.h"
 #include "levels/supermarket/SuperMarketPeople.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
@@ -76,6 +77,9 @@ TEST_P(SupermarketLevelTest, LoadsWithAFullKeypadAndItsBotWinsIt) {
         // One drag to the scanner and one to the cart per good, three digits and enter: no retries needed.
         EXPECT_EQ(player->drags(), 2 * run.mission->numberOfItems);
         EXPECT_EQ(player->taps(), 4 * run.mission->numberOfItems);
+        // A chest key lies on the way to the cart: the first good carried there takes it.
+        for (auto* key : run.root->GetComponentsInChildren<SuperMarketKey>(true))
+            EXPECT_TRUE(key->isHited) << key->gameObject().Path() << " was never picked up";
         GameObject::DestroyImmediate(run.root);
         GameObject::DestroyImmediate(botObject);
     }
@@ -95,9 +99,11 @@ TEST_F(SupermarketContentTest, FiveTillsOfRisingLengthEachWithItsOwnKeypadAndCus
     int lastGoods = 0;
     std::set<std::vector<std::pair<std::string, int>>> layouts;
     std::set<std::string> customers;
+    int keys = 0;
     for (const auto& name : names) {
         PlacedLevel level;
         ASSERT_NO_FATAL_FAILURE(Place(name, level));
+        keys += static_cast<int>(level.root->GetComponentsInChildren<SuperMarketKey>(true).size());
         EXPECT_GE(level.mission->numberOfItems, lastGoods) << name;
         lastGoods = level.mission->numberOfItems;
         // Where each key sits, in screen order: the layout a player reads.
@@ -116,6 +122,7 @@ TEST_F(SupermarketContentTest, FiveTillsOfRisingLengthEachWithItsOwnKeypadAndCus
         GameObject::DestroyImmediate(level.root);
     }
     EXPECT_EQ(lastGoods, 5);
+    EXPECT_GE(keys, 2) << "chest keys in some tills";
     EXPECT_EQ(layouts.size(), names.size()) << "two templates share a keypad layout";
     EXPECT_EQ(customers.size(), names.size()) << "two templates share a customer";
     GameObject::DestroyImmediate(camera);

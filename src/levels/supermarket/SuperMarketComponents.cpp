@@ -6,6 +6,7 @@
 #include "levels/supermarket/SuperMarketController.h"
 #include "levels/supermarket/SuperMarketFields.h"
 #include "levels/supermarket/SuperMarketItem.h"
+#include "levels/supermarket/SuperMarketKey.h"
 #include "levels/supermarket/SuperMarketNumber.h"
 #include "levels/supermarket/SuperMarketPeople.h"
 #include "platform/render/Renderer.h"
@@ -79,5 +80,6 @@ void RegisterSuperMarket() {
     ComponentRegistry::Register<SuperMarketNumber>("SuperMarketNumber")
         .Field("renderer", &SuperMarketNumber::renderer)
         .Field("txtMesh", &SuperMarketNumber::txtMesh);
+    ComponentRegistry::Register<SuperMarketKey>("SuperMarketKey");
     ComponentRegistry::Register<SuperMarketPeople>("SuperMarketPeople").Field("neckTF", &SuperMarketPeople::neckTF);
 }
