@@ -1,13 +1,16 @@
 #include "bot/DropTheBottleBot.h"
 #include "bot/LevelBot.h"
+#include "bot/SupermarketBot.h"
 #include "game/LevelMission.h"
 #include "levels/dropthebottle/DropTheBottleController.h"
+#include "levels/supermarket/SuperMarketController.h"
 
 namespace bot {
 
 const std::vector<BotTableEntry>& BotTable() {
     static const std::vector<BotTableEntry> table = {
         Plays<DropTheBottleController, DropTheBottleBot>(),
+        Plays<SuperMarketController, SupermarketBot>(),
     };
     return table;
 }

@@ -13,6 +13,7 @@
 #include "levels/shared/Effect.h"
 #include "levels/shared/Emoji.h"
 #include "levels/shared/Tags.h"
+#include "levels/supermarket/SuperMarketComponents.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
@@ -69,4 +70,5 @@ void RegisterLevelComponents() {
     Layers::RegisterNames();
     RegisterSharedPieces();
     RegisterDropTheBottle();
+    RegisterSuperMarket();
 }

@@ -263,8 +263,10 @@ void BreakLines(const Font& font, const std::vector<StyledChar>& chars, float sc
     float widthAtSpace = 0;
     for (size_t i = 0; i < chars.size(); ++i) {
         const uint32_t cp = chars[i].codepoint;
-        if (cp == '\n') {
+        if (cp == '\n' || cp == '\r') {
             lines.push_back({lineStart, i, width});
+            // "\r\n" (texts written for Windows tools) is one line end, not two.
+            if (cp == '\r' && i + 1 < chars.size() && chars[i + 1].codepoint == '\n') ++i;
             lineStart = i + 1;
             width = 0;
             lastSpace = SIZE_MAX;
