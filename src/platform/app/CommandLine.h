@@ -29,7 +29,6 @@ struct CommandLineOptions {
     std::filesystem::path screenshot;  // --screenshot FILE
     float at = 1.0f;                   // --at SECONDS
     bool demoRender = false;
-<<<<<<< HEAD
     std::string scene = "Game";     // --scene NAME: "Scenes/" + NAME
     std::optional<float> seconds;   // --seconds S
     std::filesystem::path record;   // --record FILE: every input event, with its frame
@@ -39,13 +38,9 @@ struct CommandLineOptions {
     bool validateLevels = false;    // --validate-levels
     std::filesystem::path gallery;  // --gallery DIR
     bool dev = false;               // --dev: reload the level when its template changes (and F5)
-=======
-    std::string scene = "Game";    // --scene NAME: "Scenes/" + NAME
-    std::optional<float> seconds;  // --seconds S
     // --log-level error|warning|info (debug = info): the console, the log
     // file and the services' log; unset, the settings asset's level holds.
     std::optional<LogLevel> logLevel;
->>>>>>> h-faults
 
     // Headless: asked for, or autoplay without --window.
     bool runsHeadless() const { return headless || ((autoplay || !replay.empty()) && !window); }
