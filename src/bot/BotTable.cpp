@@ -1,6 +1,8 @@
+#include "bot/CarDrawingBot.h"
 #include "bot/DropTheBottleBot.h"
 #include "bot/LevelBot.h"
 #include "game/LevelMission.h"
+#include "levels/car/CarDrawingController.h"
 #include "levels/dropthebottle/DropTheBottleController.h"
 
 namespace bot {
@@ -8,6 +10,7 @@ namespace bot {
 const std::vector<BotTableEntry>& BotTable() {
     static const std::vector<BotTableEntry> table = {
         Plays<DropTheBottleController, DropTheBottleBot>(),
+        Plays<CarDrawingController, CarDrawingBot>(),
     };
     return table;
 }
