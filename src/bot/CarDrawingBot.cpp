@@ -26,7 +26,7 @@ using engine::Vector3;
 using Rect = CarDrawingBot::Rect;
 
 // The screen's part a finger can draw on without reaching the HUD, as fractions.
-constexpr float kSafeLeft = 0.05f, kSafeRight = 0.95f, kSafeBottom = 0.13f, kSafeTop = 0.8f;
+constexpr float kSafeLeft = 0.05f, kSafeRight = 0.95f, kSafeBottom = 0.21f, kSafeTop = 0.8f;
 
 Rect Grow(const Rect& r, float by) { return {r.min - Vector2(by), r.max + Vector2(by)}; }
 
@@ -61,7 +61,7 @@ float Reach(const CarController& car) {
     for (auto* c : car.gameObject().GetComponentsInChildren<engine::Collider>())
         if (!c->isTrigger) {
             const Rect e = Extent(*c);
-            reach = std::max(reach, 0.5f * glm::length(e.max - e.min) * 0.75f);
+            reach = std::max(reach, 0.5f * glm::length(e.max - e.min));
         }
     return reach;
 }

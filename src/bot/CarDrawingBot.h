@@ -20,7 +20,7 @@ namespace bot {
 class CarDrawingBot : public LevelBot {
 public:
     static constexpr float CELL = 0.1f;        // grid step, world units
-    static constexpr float CLEARANCE = 0.1f;   // beyond the car's own half-diagonal
+    static constexpr float CLEARANCE = 0.08f;  // beyond the car's own half-diagonal
     static constexpr float DRAG_STEP = 16.0f;  // pixels the finger moves per frame
     static constexpr int PRESS_PATIENCE = 3;   // frames for a press to take hold
     static constexpr float GIVE_UP = 60.0f;    // seconds of planning failures before it stops trying
