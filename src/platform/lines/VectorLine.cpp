@@ -222,24 +222,39 @@ void VectorLine::BuildSegments(Mode mode) {
     r.caps.clear();
     if (!cap || !cap->capTexture || discrete || n < 2) return;
     const float capLength = width * float(cap->capTexture->width()) / float(std::max(cap->capTexture->height(), 1));
-    const auto addCap = [&](const Corner& end, const Corner& inner, bool tipU1) {
+    const auto addCap = [&](size_t endIndex, size_t innerIndex, bool tipU1) {
+        const Corner& end = corners_[endIndex];
+        const Corner& inner = corners_[innerIndex];
         if (!end.visible) return;
         const Vector2 out = DirectionOr(end.screen - inner.screen, {1, 0});
         const Vector2 side = Normal(out) * (0.5f * lineWidth);
-        const Vector2 tip = end.screen + out * capLength;
+        Vector2 tip = end.screen + out * capLength;
+        float tipDepth = end.depth;
+        if (mode == Mode::World) {
+            // Past the end along the line itself, so the cap lies on whatever
+            // the line lies on (a road seen at a slant changes depth along it).
+            const Vector3 a = points3[innerIndex], b = points3[endIndex];
+            const float worldLength = glm::length(b - a);
+            const float pixels = glm::length(end.screen - inner.screen);
+            if (worldLength > 1e-6f && pixels > 1e-3f) {
+                const Vector3 t = cam->WorldToScreenPoint(b + (b - a) * (capLength / pixels));
+                if (t.z > cam->nearClipPlane) {
+                    tip = {t.x, t.y};
+                    tipDepth = t.z;
+                }
+            }
+        }
         const float uEnd = tipU1 ? 0.0f : 1.0f, uTip = tipU1 ? 1.0f : 0.0f;
         r.caps.push_back({toWorld(end.screen + side, end.depth), {uEnd, 1}, packed});
-        r.caps.push_back({toWorld(tip + side, end.depth), {uTip, 1}, packed});
-        r.caps.push_back({toWorld(tip - side, end.depth), {uTip, 0}, packed});
+        r.caps.push_back({toWorld(tip + side, tipDepth), {uTip, 1}, packed});
+        r.caps.push_back({toWorld(tip - side, tipDepth), {uTip, 0}, packed});
         r.caps.push_back({toWorld(end.screen - side, end.depth), {uEnd, 0}, packed});
     };
     // Along the line the cap texture's round side faces forward; at the start
     // a mirrored cap turns it round so both ends are rounded outwards.
     const EndCap type = cap->type;
-    if (type == EndCap::Front || type == EndCap::Both || type == EndCap::Mirror)
-        addCap(corners_[0], corners_[1], type == EndCap::Mirror);
-    if (type == EndCap::Back || type == EndCap::Both || type == EndCap::Mirror)
-        addCap(corners_[n - 1], corners_[n - 2], true);
+    if (type == EndCap::Front || type == EndCap::Both || type == EndCap::Mirror) addCap(0, 1, type == EndCap::Mirror);
+    if (type == EndCap::Back || type == EndCap::Both || type == EndCap::Mirror) addCap(n - 1, n - 2, true);
 }
 
 }  // namespace engine::lines

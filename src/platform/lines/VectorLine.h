@@ -46,7 +46,7 @@ public:
 class VectorLine {
 public:
     static constexpr float kScreenDepthOffset = 0.01f;  // beyond the near plane, for the flat draw
-    static constexpr float kWorldDepthBias = 0.02f;     // towards the camera, so a line lies over its surface
+    static constexpr float kWorldDepthBias = 0.05f;     // towards the camera, so a line lies over its surface
 
     VectorLine(std::string name, std::vector<Vector3> points, std::shared_ptr<Texture> texture, float widthPixels,
                LineType type = LineType::Continuous, Joins joins = Joins::Weld);
