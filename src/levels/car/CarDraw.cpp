@@ -37,6 +37,14 @@ void CarDraw::Reset() {
     canDrag = false;
 }
 
+void CarDraw::OnEnable() {
+    if (engine::GameObject* o = line ? line->gameObject() : nullptr) o->SetActive(true);
+}
+
+void CarDraw::OnDisable() {
+    if (engine::GameObject* o = line ? line->gameObject() : nullptr) o->SetActive(false);
+}
+
 void CarDraw::OnDestroy() { VectorLine::Destroy(line); }
 
 bool CarDraw::IsTouching(unsigned layerMask) {

@@ -40,6 +40,10 @@ public:
 
     void Awake() override;
     void Update() override;
+    // The line is an object of its own: it goes and comes back with the car
+    // (a level put away keeps its objects for a moment before they are destroyed).
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     void Init(const engine::Color& lineColor);

@@ -203,6 +203,33 @@ TEST_F(CarDrawingTest, ResetDestroysTheLineAndTheNextTouchBringsOneBack) {
     EXPECT_TRUE(red->isDriving());
 }
 
+TEST_F(CarDrawingTest, ARoadTouchWhileDrivingExtendsTheRouteToThatPoint) {
+    int finished = 0;
+    red->OnFinishRace = [&](CarController&) { ++finished; };
+    DrawRoute(red, -1.5f, -0.5f);
+    ASSERT_TRUE(red->isDriving());
+    const int before = LineOf(red).pointCount();
+    const Vector2 bare = RoadPoint(-0.5f, 0.5f);
+    Press(bare);
+    Release(bare);
+    EXPECT_EQ(LineOf(red).pointCount(), before + 1);
+    runtime.RunUntil([&] { return finished > 0; }, 10.0f);
+    EXPECT_EQ(finished, 1);
+    EXPECT_LT(glm::length(Vector2(red->transform().position()) - Vector2(-0.5f, 0.5f)), 0.05f);
+}
+
+TEST_F(CarDrawingTest, ALineGoesAwayWithItsCar) {
+    DrawRoute(red, -1.5f, 0.5f);
+    Ref<GameObject> lineObject(LineOf(red).gameObject());
+    red->gameObject().SetActive(false);
+    EXPECT_FALSE(lineObject->activeSelf());
+    red->gameObject().SetActive(true);
+    EXPECT_TRUE(lineObject->activeSelf());
+    GameObject::Destroy(&red->gameObject());
+    runtime.RunFrames(2);
+    EXPECT_FALSE(lineObject);
+}
+
 TEST(CarKnockBack, AwayFromTheContactAndUpByThreeTimesItsVerticalShare) {
     struct Case {
         Vector3 contact;
