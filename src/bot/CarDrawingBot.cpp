@@ -378,8 +378,9 @@ void CarDrawingBot::LateUpdate() {
             for (const auto& car : lv->cars)
                 if (car && car->isDriving()) return;  // one car on the road at a time
             if (frames_ < 5) return;                  // let the last one settle
+            if (stuckFor_ > GIVE_UP) return;          // no route to be found: the run moves on without us
             if (!PlanNext()) {
-                stuckFor_ += engine::Time::unscaledDeltaTime();
+                stuckFor_ += 5 * engine::Time::unscaledDeltaTime();  // one try every five frames
                 frames_ = 0;
                 return;
             }

@@ -55,8 +55,13 @@ engine::Routine CarController::Follow() {
     while (true) {
         CarDraw* draw = carDraw.get();
         engine::lines::VectorLine* route = draw ? draw->Line() : nullptr;
-        // The line can be destroyed under a drive (Reset): the drive ends there, as at its end.
-        if (!route || dist >= route->GetLength()) {
+        // A line destroyed under the drive (Reset) leaves the car where it is,
+        // with no arrival to report: it never reached the end of a route.
+        if (!route) {
+            driving_ = false;
+            co_return;
+        }
+        if (dist >= route->GetLength()) {
             driving_ = false;
             if (OnFinishRace) OnFinishRace(*this);
             co_return;

@@ -193,11 +193,17 @@ TEST_F(CarDrawingTest, ARouteOfHalfAUnitOrLessDoesNotStart) {
 }
 
 TEST_F(CarDrawingTest, ResetDestroysTheLineAndTheNextTouchBringsOneBack) {
+    int finished = 0;
+    red->OnFinishRace = [&](CarController&) { ++finished; };
+    DrawRoute(red, -1.5f, 0.5f);
+    runtime.RunFrames(10);
     Ref<GameObject> lineObject(LineOf(red).gameObject());
     red->Reset();
     EXPECT_EQ(red->carDraw->Line(), nullptr);
     runtime.Tick();
     EXPECT_FALSE(lineObject);
+    EXPECT_FALSE(red->isDriving()) << "the drive ends with its line";
+    EXPECT_EQ(finished, 0) << "and reports no arrival";
     DrawRoute(red, -1.5f, 0.5f);
     ASSERT_NE(red->carDraw->Line(), nullptr);
     EXPECT_TRUE(red->isDriving());
