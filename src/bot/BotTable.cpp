@@ -1,7 +1,9 @@
+#include "bot/CarDrawingBot.h"
 #include "bot/DropTheBottleBot.h"
 #include "bot/LevelBot.h"
 #include "bot/SupermarketBot.h"
 #include "game/LevelMission.h"
+#include "levels/car/CarDrawingController.h"
 #include "levels/dropthebottle/DropTheBottleController.h"
 #include "levels/supermarket/SuperMarketController.h"
 
@@ -11,6 +13,7 @@ const std::vector<BotTableEntry>& BotTable() {
     static const std::vector<BotTableEntry> table = {
         Plays<DropTheBottleController, DropTheBottleBot>(),
         Plays<SuperMarketController, SupermarketBot>(),
+        Plays<CarDrawingController, CarDrawingBot>(),
     };
     return table;
 }

@@ -1,6 +1,7 @@
 // The level pieces and level types as the template loader knows them. Field
 // names are the members' own, so a template reads like the class.
 #include "game/Boot.h"
+#include "levels/car/CarComponents.h"
 #include "levels/dropthebottle/BottleController.h"
 #include "levels/dropthebottle/DropTheBottleController.h"
 #include "levels/dropthebottle/DropTheBottleKey.h"
@@ -71,4 +72,5 @@ void RegisterLevelComponents() {
     RegisterSharedPieces();
     RegisterDropTheBottle();
     RegisterSuperMarket();
+    RegisterCarDrawing();
 }
