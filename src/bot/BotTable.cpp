@@ -1,13 +1,19 @@
 #include "bot/DropTheBottleBot.h"
 #include "bot/LevelBot.h"
+#include "bot/SortGroupBot.h"
+#include "bot/SortStuffBot.h"
 #include "game/LevelMission.h"
 #include "levels/dropthebottle/DropTheBottleController.h"
+#include "levels/sortgroup/SortGroupController.h"
+#include "levels/sortstuff/SortStuffController.h"
 
 namespace bot {
 
 const std::vector<BotTableEntry>& BotTable() {
     static const std::vector<BotTableEntry> table = {
         Plays<DropTheBottleController, DropTheBottleBot>(),
+        Plays<SortStuffController, SortStuffBot>(),
+        Plays<SortGroupController, SortGroupBot>(),
     };
     return table;
 }

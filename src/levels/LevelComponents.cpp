@@ -20,6 +20,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
+void RegisterSortStuff();  // src/levels/sortstuff
+void RegisterSortGroup();  // src/levels/sortgroup (beside Sort stuff, whose pieces it shares)
+
 namespace {
 
 void RegisterSharedPieces() {
@@ -69,4 +72,6 @@ void RegisterLevelComponents() {
     Layers::RegisterNames();
     RegisterSharedPieces();
     RegisterDropTheBottle();
+    RegisterSortStuff();
+    RegisterSortGroup();
 }
