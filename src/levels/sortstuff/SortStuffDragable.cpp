@@ -5,16 +5,13 @@
 
 void SortStuffDragable::Start() {
     engine::Gestures& gestures = engine::Gestures::Current();
-    engine::Ref<SortStuffDragable> self(this);
-    dragStartConn_ = gestures.onDragStart.Connect([self](const engine::Gesture& g) {
-        if (self) self->HandleOn_DragStart(g);
-    });
-    dragConn_ = gestures.onDrag.Connect([self](const engine::Gesture& g) {
-        if (self) self->HandleOn_Drag(g);
-    });
-    dragEndConn_ = gestures.onDragEnd.Connect([self](const engine::Gesture& g) {
-        if (self) self->HandleOn_DragEnd(g);
-    });
+    // The bare pointer is safe: OnDestroy disconnects before the item goes,
+    // and the event skips listeners removed while it runs. It also keeps the
+    // listener small enough that the event's per-call copy of it allocates
+    // nothing (every drag frame calls every item).
+    dragStartConn_ = gestures.onDragStart.Connect([this](const engine::Gesture& g) { HandleOn_DragStart(g); });
+    dragConn_ = gestures.onDrag.Connect([this](const engine::Gesture& g) { HandleOn_Drag(g); });
+    dragEndConn_ = gestures.onDragEnd.Connect([this](const engine::Gesture& g) { HandleOn_DragEnd(g); });
     goToCompare = engine::Ref<engine::GameObject>(&gameObject());
     defaultZ = transform().position().z;
     canDrag = true;
