@@ -15,7 +15,9 @@ namespace bot {
 
 namespace {
 engine::Vector3 At(const engine::GameObject& o) { return o.transform().position(); }
-bool SameSpot(const engine::Vector3& a, const engine::Vector3& b) { return SameAsText(a.x, b.x) && SameAsText(a.y, b.y); }
+bool SameSpot(const engine::Vector3& a, const engine::Vector3& b) {
+    return SameAsText(a.x, b.x) && SameAsText(a.y, b.y);
+}
 }  // namespace
 
 void SortingBot::Play(LevelMission& mission) {

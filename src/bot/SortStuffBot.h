@@ -69,7 +69,7 @@ private:
     std::vector<int> kinds_;      // distinct ItemIds
     std::vector<int> kindOf_;     // kind index of each item
     std::vector<int> kindCount_;
-    std::vector<int> target_;     // place chosen for each kind
+    std::vector<int> target_;  // place chosen for each kind
     std::vector<int> trial_, load_;
     int bestScore_ = -1;
     void Search(size_t kind, int score);

@@ -7,7 +7,9 @@
 #include "screens/CameraController.h"
 
 namespace {
-bool SameSpot(const engine::Vector3& a, const engine::Vector3& b) { return SameAsText(a.x, b.x) && SameAsText(a.y, b.y); }
+bool SameSpot(const engine::Vector3& a, const engine::Vector3& b) {
+    return SameAsText(a.x, b.x) && SameAsText(a.y, b.y);
+}
 }  // namespace
 
 void SortGroupController::Start() {
@@ -38,8 +40,11 @@ bool SortGroupController::Validate() const {
         engine::Log::Error(where + ": no active SortStuffDragable under the level");
         ok = false;
     }
+    if (ok) ReportKindsThatFitNoPlace();
     return ok;
 }
+
+std::string SortGroupController::PlaceOf(const engine::GameObject& slot) const { return slot.name(); }
 
 void SortGroupController::SetNameForItems() {
     for (const auto& item : items) {

@@ -22,4 +22,5 @@ public:
 protected:
     bool SamePlace(const SortStuffDragable& a, const SortStuffDragable& b) const override;
     bool Validate() const override;
+    std::string PlaceOf(const engine::GameObject& slot) const override;
 };

@@ -1,7 +1,7 @@
 // Sort stuff as the template loader knows it.
-#include "levels/sortstuff/SortingFields.h"
 #include "levels/sortstuff/SortStuffDragable.h"
 #include "levels/sortstuff/SortStuffTimer.h"
+#include "levels/sortstuff/SortingFields.h"
 #include "platform/resources/ComponentRegistry.h"
 #include "platform/ui/Text.h"
 

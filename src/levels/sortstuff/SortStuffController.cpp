@@ -1,6 +1,8 @@
 #include "levels/sortstuff/SortStuffController.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "levels/shared/FloatText.h"
 #include "levels/sortstuff/SortStuffDragable.h"
@@ -77,6 +79,7 @@ bool SortStuffController::Validate() const {
         ok = false;
     }
     if (!ok) return false;
+    ReportKindsThatFitNoPlace();
     // Occupancy is an exact comparison: an item set down off its slot leaves
     // the slot looking free and the item placeless.
     for (const auto& item : items) {
@@ -85,9 +88,30 @@ bool SortStuffController::Validate() const {
             const engine::Vector3 q = s->transform().position();
             return q.x == p.x && q.y == p.y;
         });
-        if (!onSlot) engine::Log::Error(where + ": item " + item->gameObject().Path() + " does not stand exactly on a slot");
+        if (!onSlot)
+            engine::Log::Error(where + ": item " + item->gameObject().Path() + " does not stand exactly on a slot");
     }
     return true;
+}
+
+std::string SortStuffController::PlaceOf(const engine::GameObject& slot) const {
+    return std::string(ToFloatText(slot.transform().position().y).view());
+}
+
+void SortStuffController::ReportKindsThatFitNoPlace() const {
+    // A kind with more items than the largest place has slots can never stand together.
+    std::map<std::string, int> placeSize;
+    for (const auto& slot : slots)
+        if (slot) ++placeSize[PlaceOf(*slot)];
+    int largest = 0;
+    for (const auto& [place, size] : placeSize) largest = std::max(largest, size);
+    std::map<int, int> kindSize;
+    for (const auto& item : items)
+        if (item) ++kindSize[item->ItemId];
+    for (const auto& [kind, size] : kindSize)
+        if (size > largest)
+            engine::Log::Error(TypeName() + " on " + gameObject().Path() + ": the " + std::to_string(size) +
+                               " items of ItemId " + std::to_string(kind) + " fit in no place of field 'slots'");
 }
 
 void SortStuffController::OnDisable() { dragStartConn_.Disconnect(); }
@@ -150,9 +174,8 @@ bool SortStuffController::SamePlace(const SortStuffDragable& a, const SortStuffD
 void SortStuffController::CheckWin() {
     if (isCalledFinish || broken_) return;
     // The items are kept in kind order from here on (the hops follow it too).
-    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
-        return (a ? a->ItemId : 0) < (b ? b->ItemId : 0);
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return (a ? a->ItemId : 0) < (b ? b->ItemId : 0); });
     for (size_t i = 1; i < items.size(); ++i) {
         const SortStuffDragable* a = items[i - 1].get();
         const SortStuffDragable* b = items[i].get();
@@ -168,7 +191,8 @@ void SortStuffController::CheckWin() {
 engine::Routine SortStuffController::WinAnimation() {
     for (size_t i = 0; i < items.size(); ++i) {
         if (SortStuffDragable* item = items[i].get()) {
-            engine::Tween::Move(item->transform(), item->transform().position() + winAnimMoveAmount, winAnimMoveDuration)
+            engine::Tween::Move(item->transform(), item->transform().position() + winAnimMoveAmount,
+                                winAnimMoveDuration)
                 .SetLoops(2, engine::LoopType::Yoyo)
                 .SetTarget(engine::Ref<engine::Object>(item));
         }

@@ -5,6 +5,7 @@
 // up. The items hop one after another before a win is reported.
 // Sort group (SortGroupController) reuses all of this and only changes what
 // a place is and how a win is recognised.
+#include <string>
 #include <vector>
 
 #include "game/LevelMission.h"
@@ -54,6 +55,9 @@ protected:
     virtual bool SamePlace(const SortStuffDragable& a, const SortStuffDragable& b) const;
     // Template checks of the type; each problem is one logged error. False: unplayable.
     virtual bool Validate() const;
+    // The place a slot belongs to for the win (its row here, its name in Sort group).
+    virtual std::string PlaceOf(const engine::GameObject& slot) const;
+    void ReportKindsThatFitNoPlace() const;
     void ConnectDragStart();
     void HandleOn_TimeUp();
 

@@ -11,8 +11,15 @@ TEST(FloatTextTest, ReadsAsTheDefaultConversion) {
         float value;
         const char* text;
     } cases[] = {
-        {30.0f, "30"},          {2.5f, "2.5"},       {0.0f, "0"},    {-0.0f, "0"},         {-1.25f, "-1.25"},
-        {1.1f, "1.1"},          {123456.7f, "123456.7"},             {0.1f + 0.2f, "0.3"}, {1234567.0f, "1234567"},
+        {30.0f, "30"},
+        {2.5f, "2.5"},
+        {0.0f, "0"},
+        {-0.0f, "0"},
+        {-1.25f, "-1.25"},
+        {1.1f, "1.1"},
+        {123456.7f, "123456.7"},
+        {0.1f + 0.2f, "0.3"},
+        {1234567.0f, "1234567"},
         {3.14159265f, "3.141593"},
     };
     for (const auto& c : cases) EXPECT_EQ(std::string(ToFloatText(c.value).view()), c.text) << c.value;

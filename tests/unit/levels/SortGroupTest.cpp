@@ -19,7 +19,7 @@ struct SortGroupTest : SortingFixture {
         const struct {
             const char* name;
             Vector3 at;
-        } layout[] = {{"Red", {-6, 3, 0}}, {"Red", {-3, 3, 0}}, {"Blue", {0, 3, 0}},    {"Blue", {3, 3, 0}},
+        } layout[] = {{"Red", {-6, 3, 0}}, {"Red", {-3, 3, 0}}, {"Blue", {0, 3, 0}},   {"Blue", {3, 3, 0}},
                       {"Red", {6, 3, 0}},  {"Red", {9, 3, 0}},  {"Floor", {0, -3, 0}}, {"Floor2", {3, -3, 0}}};
         for (const auto& s : layout) slots.push_back(Slot(*level, s.name, s.at));
     }

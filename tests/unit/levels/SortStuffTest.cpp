@@ -17,8 +17,8 @@ struct SortStuffTest : SortingFixture {
         level = Level<SortStuffController>(timerDuration);
         for (int row = 0; row < 2; ++row)
             for (int col = 0; col < 3; ++col)
-                slots.push_back(Slot(*level, "Slot" + std::to_string(row * 3 + col),
-                                     {-3.0f + 3.0f * col, 3.0f * row, 0}));
+                slots.push_back(
+                    Slot(*level, "Slot" + std::to_string(row * 3 + col), {-3.0f + 3.0f * col, 3.0f * row, 0}));
     }
     Vector3 At(int slot) const { return slots[static_cast<size_t>(slot)]->transform().position(); }
     // A kind on both rows that nothing moves: no placement wins the level.
@@ -252,6 +252,16 @@ TEST_F(SortStuffTest, BadTemplateDataIsOneErrorAndTheLevelStaysQuiet) {
     Item("Off", 1, At(0) + Vector3(0.25f, 0, 0));
     Activate();
     EXPECT_EQ(log.Count("does not stand exactly on a slot"), 1);
+    GameObject::DestroyImmediate(root);
+
+    // Four of a kind and rows of three: it can never be won.
+    log.Clear();
+    slots.clear();
+    Shelves();
+    for (int i = 0; i < 4; ++i) Item("Apple" + std::to_string(i), 1, At(i));
+    Activate();
+    EXPECT_EQ(log.Count("fit in no place"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 }  // namespace
