@@ -174,8 +174,8 @@ int SortingBot::SimulatedSlot(int item, const engine::Vector3& drop) const {
 }
 
 // A point over `slot` where a release lands the item in it and not in a free
-// slot earlier in the search order: the centre if that works, else points
-// pushed away from the centre towards the edges of its reach.
+// slot earlier in the search order: next to the centre if that works, else
+// points pushed away from it towards the edges of its reach.
 bool SortingBot::DropPointFor(int item, int slot, engine::Vector3& drop) const {
     const engine::Vector3 centre = At(*level->slots[static_cast<size_t>(slot)]);
     // Never the centre itself: an item let go exactly there stands on the slot, which then counts as taken.
