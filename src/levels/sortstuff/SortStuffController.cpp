@@ -127,7 +127,9 @@ void SortStuffController::HandleOn_DragStart(const engine::Gesture&) {
 }
 
 void SortStuffController::HandleOn_TimeUp() {
-    if (isCalledFinish) return;
+    // A level put away with its countdown running (a skip, a replay) stays
+    // silent: its result would land on the level that replaced it.
+    if (isCalledFinish || !isActiveAndEnabled()) return;
     isCalledFinish = true;
     if (timer) timer->gameObject().SetActive(false);
     FinishLevel(false);
@@ -172,7 +174,7 @@ bool SortStuffController::SamePlace(const SortStuffDragable& a, const SortStuffD
 }
 
 void SortStuffController::CheckWin() {
-    if (isCalledFinish || broken_) return;
+    if (isCalledFinish || broken_ || !isActiveAndEnabled()) return;
     // The items are kept in kind order from here on (the hops follow it too).
     std::stable_sort(items.begin(), items.end(),
                      [](const auto& a, const auto& b) { return (a ? a->ItemId : 0) < (b ? b->ItemId : 0); });

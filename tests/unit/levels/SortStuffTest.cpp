@@ -233,6 +233,27 @@ TEST_F(SortStuffTest, AfterALossItemsStillMoveButNothingMoreIsReported) {
     EXPECT_EQ(results, std::vector<bool>{false});
 }
 
+TEST_F(SortStuffTest, ALevelPutAwayWithItsCountdownRunningStaysSilent) {
+    for (bool placing : {false, true}) {
+        SCOPED_TRACE(placing ? "with the winning placement under way" : "countdown only");
+        LogCapture log;
+        results.clear();
+        slots.clear();
+        Shelves(1);
+        Item("Apple1", 1, At(0));
+        auto* apple = Item("Apple2", 1, At(3));
+        Board({0, -3, 0});
+        Activate();
+        driver.Drag(ScreenOf({0, -3, 0}), ScreenOf({1, -3, 0}), 2);
+        if (placing) ReleaseAt(*level, *apple, Near(At(1)));
+        root->SetActive(false);  // skipped: the level controller puts a level away at once
+        runtime.RunFor(2);
+        EXPECT_TRUE(results.empty());
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+        GameObject::DestroyImmediate(root);
+    }
+}
+
 TEST_F(SortStuffTest, BadTemplateDataIsOneErrorAndTheLevelStaysQuiet) {
     LogCapture log;
     level = Level<SortStuffController>();
