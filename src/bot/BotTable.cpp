@@ -2,10 +2,14 @@
 #include "bot/DropTheBottleBot.h"
 #include "bot/LevelBot.h"
 #include "bot/SupermarketBot.h"
+#include "bot/SortGroupBot.h"
+#include "bot/SortStuffBot.h"
 #include "game/LevelMission.h"
 #include "levels/car/CarDrawingController.h"
 #include "levels/dropthebottle/DropTheBottleController.h"
 #include "levels/supermarket/SuperMarketController.h"
+#include "levels/sortgroup/SortGroupController.h"
+#include "levels/sortstuff/SortStuffController.h"
 
 namespace bot {
 
@@ -14,6 +18,8 @@ const std::vector<BotTableEntry>& BotTable() {
         Plays<DropTheBottleController, DropTheBottleBot>(),
         Plays<SuperMarketController, SupermarketBot>(),
         Plays<CarDrawingController, CarDrawingBot>(),
+        Plays<SortStuffController, SortStuffBot>(),
+        Plays<SortGroupController, SortGroupBot>(),
     };
     return table;
 }

@@ -22,6 +22,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
+void RegisterSortStuff();  // src/levels/sortstuff
+void RegisterSortGroup();  // src/levels/sortgroup (beside Sort stuff, whose pieces it shares)
+
 namespace {
 
 void RegisterSharedPieces() {
@@ -73,4 +76,6 @@ void RegisterLevelComponents() {
     RegisterDropTheBottle();
     RegisterSuperMarket();
     RegisterCarDrawing();
+    RegisterSortStuff();
+    RegisterSortGroup();
 }
