@@ -1,24 +1,22 @@
 #include "bot/CarDrawingBot.h"
 #include "bot/DropTheBottleBot.h"
 #include "bot/LevelBot.h"
-#include "bot/SupermarketBot.h"
 #include "bot/SortGroupBot.h"
 #include "bot/SortStuffBot.h"
+#include "bot/SupermarketBot.h"
 #include "game/LevelMission.h"
 #include "levels/car/CarDrawingController.h"
 #include "levels/dropthebottle/DropTheBottleController.h"
-#include "levels/supermarket/SuperMarketController.h"
 #include "levels/sortgroup/SortGroupController.h"
 #include "levels/sortstuff/SortStuffController.h"
+#include "levels/supermarket/SuperMarketController.h"
 
 namespace bot {
 
 const std::vector<BotTableEntry>& BotTable() {
     static const std::vector<BotTableEntry> table = {
-        Plays<DropTheBottleController, DropTheBottleBot>(),
-        Plays<SuperMarketController, SupermarketBot>(),
-        Plays<CarDrawingController, CarDrawingBot>(),
-        Plays<SortStuffController, SortStuffBot>(),
+        Plays<DropTheBottleController, DropTheBottleBot>(), Plays<SuperMarketController, SupermarketBot>(),
+        Plays<CarDrawingController, CarDrawingBot>(),       Plays<SortStuffController, SortStuffBot>(),
         Plays<SortGroupController, SortGroupBot>(),
     };
     return table;
