@@ -1,13 +1,19 @@
 #include "bot/DropTheBottleBot.h"
+#include "bot/KnifeBot.h"
+#include "bot/MaskingBot.h"
 #include "bot/LevelBot.h"
 #include "game/LevelMission.h"
 #include "levels/dropthebottle/DropTheBottleController.h"
+#include "levels/knife/KnifeLevelController.h"
+#include "levels/masking/MaskingLevelController.h"
 
 namespace bot {
 
 const std::vector<BotTableEntry>& BotTable() {
     static const std::vector<BotTableEntry> table = {
         Plays<DropTheBottleController, DropTheBottleBot>(),
+        Plays<KnifeLevelController, KnifeBot>(),
+        Plays<MaskingLevelController, MaskingBot>(),
     };
     return table;
 }

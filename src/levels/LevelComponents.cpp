@@ -20,6 +20,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
+void RegisterKnife();    // levels/knife/KnifeComponents.cpp
+void RegisterMasking();  // levels/masking/MaskingComponents.cpp
+
 namespace {
 
 void RegisterSharedPieces() {
@@ -69,4 +72,6 @@ void RegisterLevelComponents() {
     Layers::RegisterNames();
     RegisterSharedPieces();
     RegisterDropTheBottle();
+    RegisterKnife();
+    RegisterMasking();
 }
