@@ -1,7 +1,7 @@
 #include "bot/DropTheBottleBot.h"
 #include "bot/KnifeBot.h"
-#include "bot/MaskingBot.h"
 #include "bot/LevelBot.h"
+#include "bot/MaskingBot.h"
 #include "game/LevelMission.h"
 #include "levels/dropthebottle/DropTheBottleController.h"
 #include "levels/knife/KnifeLevelController.h"

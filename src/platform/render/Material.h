@@ -31,9 +31,12 @@ public:
 
     // Named slots: "_MainTex" and "_MaskTex". False (nothing set) for any other name.
     bool SetTexture(std::string_view slot, std::shared_ptr<Texture> texture) {
-        if (slot == "_MainTex") mainTexture = std::move(texture);
-        else if (slot == "_MaskTex") maskTexture = std::move(texture);
-        else return false;
+        if (slot == "_MainTex")
+            mainTexture = std::move(texture);
+        else if (slot == "_MaskTex")
+            maskTexture = std::move(texture);
+        else
+            return false;
         return true;
     }
     const std::shared_ptr<Texture>* GetTexture(std::string_view slot) const {
