@@ -19,8 +19,8 @@ struct StampRect {
 
 class MaskCoverage {
 public:
-    static constexpr int COLUMNS = 200;  // 4 canvas units of 800 each
-    static constexpr int ROWS = 150;     // 4 of 600
+    static constexpr int COLUMNS = 400;  // 2 canvas units of 800 each
+    static constexpr int ROWS = 300;     // 2 of 600
 
     MaskCoverage();
     // `shape` null: the whole rectangle is dust.
