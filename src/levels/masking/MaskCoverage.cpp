@@ -11,11 +11,19 @@ MaskCoverage::MaskCoverage()
 void MaskCoverage::SetDustShape(const engine::Texture* shape) {
     dustCells_ = 0;
     wipedDust_ = 0;
+    // The texel under each cell's centre (a shape's edge is a hard one): a
+    // level's load reads its shape once, 120,000 cells, without filtering.
+    const int w = shape ? shape->width() : 0, h = shape ? shape->height() : 0;
     for (int r = 0; r < ROWS; ++r)
         for (int c = 0; c < COLUMNS; ++c) {
             const size_t i = size_t(r * COLUMNS + c);
-            const engine::Vector2 uv((c + 0.5f) / COLUMNS, (r + 0.5f) / ROWS);
-            dust_[i] = !shape || shape->Sample(uv).a >= 0.5f;
+            if (shape) {
+                const int x = std::min(w - 1, int((c + 0.5f) * float(w) / COLUMNS));
+                const int y = std::min(h - 1, int((r + 0.5f) * float(h) / ROWS));
+                dust_[i] = shape->pixels()[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] >= 128;
+            } else {
+                dust_[i] = 1;
+            }
             dustCells_ += dust_[i];
             wipedDust_ += dust_[i] & wiped_[i];
         }
