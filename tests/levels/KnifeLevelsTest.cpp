@@ -134,7 +134,8 @@ TEST_F(KnifeRulesTest, ACutOverAFingerLosesAtOnceAndACutOverASliceFreesIt) {
         if (s->mustCut) slice = s.get();
     ASSERT_NE(slice, nullptr);
     const Vector3 before = slice->transform().position();
-    mission.knife->transform().SetPosition({slice->WorldBounds().center.x, 6, mission.knife->originPos.z});
+    mission.knife->transform().SetPosition(
+        {slice->WorldBounds().center.x, mission.knife->originPos.y, mission.knife->originPos.z});
     InputDriver driver(runtime);
     InputQueue::Current().Press({540, 800});
     runtime.RunFor(0.22f);
@@ -146,7 +147,7 @@ TEST_F(KnifeRulesTest, ACutOverAFingerLosesAtOnceAndACutOverASliceFreesIt) {
     EXPECT_GT(glm::distance(slice->transform().position(), before), 0.05f) << "a freed slice moves off";
 
     const Bounds finger = mission.fingers.front()->bounds();
-    mission.knife->transform().SetPosition({finger.center.x, 6, mission.knife->originPos.z});
+    mission.knife->transform().SetPosition({finger.center.x, mission.knife->originPos.y, mission.knife->originPos.z});
     InputQueue::Current().Press({540, 800});
     runtime.RunFor(0.22f);
     EXPECT_EQ(level.results, std::vector<bool>{false});
