@@ -20,10 +20,15 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "bot/Autoplay.h"
 #include "bot/MaskingBot.h"
 #include "game/Boot.h"
+#include "game/GameController.h"
+#include "game/LevelController.h"
+#include "game/LevelMission.h"
 #include "levels/masking/CameraMasking.h"
 #include "levels/masking/MaskingLevelController.h"
+#include "platform/app/Application.h"
 #include "platform/app/EngineServices.h"
 #include "platform/app/GameWindow.h"
 #include "platform/core/GameObject.h"
@@ -36,7 +41,11 @@
 #include "platform/render/Screen.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
+#include "platform/sdk/ads/FakeMediationSdk.h"
+#include "platform/sdk/remoteconfig/FakeRemoteConfig.h"
+#include "platform/sdk/remoteconfig/RemoteConfigSdk.h"
 #include "platform/storage/SettingsStore.h"
+#include "services/ads/VexaAds.h"
 
 using namespace engine;
 
@@ -171,6 +180,102 @@ void BM_MaskingGlWithoutMaskCamera(benchmark::State& state) { Gl(state, false); 
 
 BENCHMARK_CAPTURE(BM_MaskingInstantiate, Instantiate, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MaskingInstantiate, FirstFrames, true)->Unit(benchmark::kMicrosecond);
+
+// The full game scene (headless, fake ad and remote-config SDKs), the level
+// loaded by LevelController::LoadLevel as a level change does it.
+struct GameSession {
+    Runtime runtime;
+    LevelController* levels = nullptr;
+    GameSession() {
+        Application::SetHeadless(true);
+        Screen::SetSize(1080, 1920);
+        SettingsStore::OpenInMemory();
+        SettingsStore::DeleteAll();
+        VexaAds::Reset();
+        MediationSdk::Install(std::make_shared<FakeMediationSdk>());
+        RemoteConfigSdk::SetInstance(std::make_shared<FakeRemoteConfig>());
+        GameController::gameState = GameState::NONE;
+        if (!LoadGameScene()) return;
+        runtime.RunFor(5.5f);  // past the start-up gate: level 0 is in
+        if (auto* game = GameController::SharedInstance()) levels = game->levelController.get();
+    }
+    ~GameSession() {
+        VexaAds::Reset();
+        SettingsStore::Close();
+    }
+    int Index(const char* name) const {
+        const auto& list = levels->currentLevelsData;
+        const auto it = std::find(list.begin(), list.end(), name);
+        return it == list.end() ? -1 : int(it - list.begin());
+    }
+};
+
+template <typename Mission>
+void InGameScene(benchmark::State& state, const char* name, bool frames) {
+    using clock = std::chrono::steady_clock;
+    GameSession session;
+    if (!session.levels) return state.SkipWithError("the game scene did not start");
+    const int index = session.Index(name);
+    if (index < 0) return state.SkipWithError("the template is not in the level list");
+    if (!frames) {
+        for (auto _ : state) {
+            session.levels->LoadLevel(index);
+            if (!session.levels->lv) return state.SkipWithError("the level did not load");
+            state.PauseTiming();
+            session.runtime.RunFrames(3);  // its Starts and first frames, outside the load
+            state.ResumeTiming();
+        }
+        return;
+    }
+    // Autoplay as the game runs it (win screens, the next level button), the
+    // level list turned back after each win so the same template comes again.
+    GameController* game = GameController::SharedInstance();
+    game->SetLevel(index);
+    session.levels->LoadLevel(index);
+    bot::StartAutoplay(1'000'000, 11);
+    const LevelMission* wrapped = nullptr;
+    std::vector<double> times;
+    times.reserve(1 << 16);
+    long allocations = 0, allocating = 0;
+    int won = 0;
+    for (auto _ : state) {
+        const long before = bench::allocations.load();
+        const auto t0 = clock::now();
+        session.runtime.Tick();
+        times.push_back(std::chrono::duration<double, std::micro>(clock::now() - t0).count());
+        const long made = bench::allocations.load() - before;
+        allocations += made;
+        allocating += made > 0;
+        LevelMission* lv = session.levels->lv.get();
+        if (lv && lv != wrapped && dynamic_cast<Mission*>(lv)) {
+            state.PauseTiming();
+            wrapped = lv;
+            auto previous = std::move(lv->OnFinishLevel);
+            lv->OnFinishLevel = [previous, index, &won](bool win) {
+                if (previous) previous(win);
+                if (!win) return;
+                ++won;
+                GameController::SharedInstance()->SetLevel(index - 1);
+            };
+            state.ResumeTiming();
+        }
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["p50 us"] = times[times.size() / 2];
+    state.counters["p99 us"] = times[times.size() * 99 / 100];
+    state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
+    state.counters["allocating frames %"] = 100.0 * double(allocating) / double(state.iterations());
+    state.counters["levels won"] = won;
+}
+
+void BM_MaskingLoadLevelInGameScene(benchmark::State& state) {
+    InGameScene<MaskingLevelController>(state, "Masking_04", false);
+}
+void BM_MaskingInGameSceneByBot(benchmark::State& state) {
+    InGameScene<MaskingLevelController>(state, "Masking_04", true);
+}
+BENCHMARK(BM_MaskingLoadLevelInGameScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MaskingInGameSceneByBot)->Iterations(20'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MaskingPlayedByBotHeadless)->Iterations(20'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MaskingGlWithMaskCamera)->Iterations(1'200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MaskingGlWithoutMaskCamera)->Iterations(1'200)->Unit(benchmark::kMicrosecond);

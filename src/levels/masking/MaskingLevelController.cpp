@@ -142,8 +142,10 @@ void MaskingLevelController::OnStamp(const StampRect& stamp) {
     coverage_.Stamp(stamp, masking ? masking->brushTexture() : nullptr);
     const float c = coverage_.coverage();
     auto* hud = GameScene::SharedInstance.get();
-    if (hud && c != shown_) hud->SetLevelProgress(std::min(c / winCoverage, 1.0f), 1);
-    shown_ = c;
+    // The bar moves in whole percents: one tween each, not one per stamp.
+    const int percent = int(std::min(c / winCoverage, 1.0f) * 100);
+    if (hud && percent != shown_) hud->SetLevelProgress(float(percent) / 100.0f, 1);
+    shown_ = percent;
     if (c >= winCoverage) {
         isCalledFinishLevel = true;
         if (hud) hud->ShowLevelProgress(false);

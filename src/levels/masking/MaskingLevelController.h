@@ -48,5 +48,5 @@ private:
     MaskCoverage coverage_;
     bool broken_ = false;
     bool started_ = false;
-    float shown_ = -1;
+    int shown_ = -1;  // percent of the way to the win on the HUD
 };
