@@ -1,15 +1,19 @@
 #include "bot/CarDrawingBot.h"
 #include "bot/DropTheBottleBot.h"
+#include "bot/KnifeBot.h"
 #include "bot/LevelBot.h"
 #include "bot/SortGroupBot.h"
 #include "bot/SortStuffBot.h"
 #include "bot/SupermarketBot.h"
+#include "bot/MaskingBot.h"
 #include "game/LevelMission.h"
 #include "levels/car/CarDrawingController.h"
 #include "levels/dropthebottle/DropTheBottleController.h"
 #include "levels/sortgroup/SortGroupController.h"
 #include "levels/sortstuff/SortStuffController.h"
 #include "levels/supermarket/SuperMarketController.h"
+#include "levels/knife/KnifeLevelController.h"
+#include "levels/masking/MaskingLevelController.h"
 
 namespace bot {
 
@@ -18,6 +22,9 @@ const std::vector<BotTableEntry>& BotTable() {
         Plays<DropTheBottleController, DropTheBottleBot>(), Plays<SuperMarketController, SupermarketBot>(),
         Plays<CarDrawingController, CarDrawingBot>(),       Plays<SortStuffController, SortStuffBot>(),
         Plays<SortGroupController, SortGroupBot>(),
+        Plays<DropTheBottleController, DropTheBottleBot>(),
+        Plays<KnifeLevelController, KnifeBot>(),
+        Plays<MaskingLevelController, MaskingBot>(),
     };
     return table;
 }

@@ -16,13 +16,14 @@ RenderPass& FrameList::BeginPass() {
 }
 
 void FrameList::AddInstance(const Mesh& mesh, const Texture* texture, DrawState state, bool unlit,
-                            const Matrix4& model, const Color& color) {
+                            const Matrix4& model, const Color& color, const Texture* mask) {
     if (!texture) texture = Texture::White().get();
     RenderPass& pass = passes.back();
     DrawBatch* last = pass.batchCount ? &batches.back() : nullptr;
     if (!last || last->kind != DrawBatch::Kind::Meshes || last->mesh != &mesh || last->texture != texture ||
-        last->state != state || last->unlit != unlit) {
-        batches.push_back({DrawBatch::Kind::Meshes, state, unlit, &mesh, texture, uint32_t(instances.size()), 0});
+        last->state != state || last->unlit != unlit || last->mask != mask) {
+        batches.push_back(
+            {DrawBatch::Kind::Meshes, state, unlit, &mesh, texture, uint32_t(instances.size()), 0, mask});
         ++pass.batchCount;
         last = &batches.back();
     }

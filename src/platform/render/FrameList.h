@@ -39,6 +39,7 @@ struct DrawBatch {
     const Texture* texture;  // never null (white when untextured)
     uint32_t first;          // instance or vertex
     uint32_t count;
+    const Texture* mask = nullptr;  // Meshes: the dust shader's mask (hidden where white); null: none
 };
 
 struct RenderPass {
@@ -68,7 +69,7 @@ public:
     RenderPass& BeginPass();
     // Instanced meshes: consecutive calls with the same mesh/texture/state merge.
     void AddInstance(const Mesh& mesh, const Texture* texture, DrawState state, bool unlit, const Matrix4& model,
-                     const Color& color);
+                     const Color& color, const Texture* mask = nullptr);
     // Free triangles (text, sprites, particles, ribbons, UI), merged likewise.
     void BeginTriangles(const Texture* texture, DrawState state);
     void AddTriangle(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c);

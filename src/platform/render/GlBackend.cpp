@@ -40,6 +40,8 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
+uniform sampler2D uMask;
+uniform float uUseMask;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -47,6 +49,8 @@ uniform float uUnlit;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 albedo = texture(uTexture, vUv) * vColor;
+    // Dust: wiped (white) in the mask means gone.
+    albedo.a *= 1.0 - uUseMask * texture(uMask, vUv).r;
     float ndl = max(dot(normalize(vNormal), -uLightDirection), 0.0);
     vec3 lit = uAmbient + uLightColor * ndl;
     fragColor = vec4(albedo.rgb * mix(lit, vec3(1.0), uUnlit), albedo.a);
@@ -135,7 +139,7 @@ struct TargetGpu {
 
 struct MeshProgram {
     GLuint id = 0;
-    GLint viewProjection, texture, lightDirection, lightColor, ambient, unlit;
+    GLint viewProjection, texture, lightDirection, lightColor, ambient, unlit, mask, useMask;
 };
 struct FlatProgram {
     GLuint id = 0;
@@ -149,6 +153,7 @@ struct GlBackend::Impl {
     FlatProgram flat;
     GLuint instanceVbo = 0;
     GLuint flatVao = 0, flatVbo = 0;
+    GLuint immVao = 0, immVbo = 0;  // immediate quads, one at a time
     std::unordered_map<uint64_t, MeshGpu> meshes;
     std::unordered_map<uint64_t, TextureGpu> textures;
     std::unordered_map<uint64_t, TargetGpu> targets;
@@ -169,6 +174,8 @@ struct GlBackend::Impl {
         glDeleteBuffers(1, &instanceVbo);
         glDeleteBuffers(1, &flatVbo);
         glDeleteVertexArrays(1, &flatVao);
+        glDeleteBuffers(1, &immVbo);
+        glDeleteVertexArrays(1, &immVao);
         glDeleteProgram(mesh.id);
         glDeleteProgram(flat.id);
     }
@@ -330,6 +337,8 @@ std::unique_ptr<GlBackend> GlBackend::Create(bool gles) {
     m.lightColor = glGetUniformLocation(m.id, "uLightColor");
     m.ambient = glGetUniformLocation(m.id, "uAmbient");
     m.unlit = glGetUniformLocation(m.id, "uUnlit");
+    m.mask = glGetUniformLocation(m.id, "uMask");
+    m.useMask = glGetUniformLocation(m.id, "uUseMask");
     auto& f = impl->flat;
     f.viewProjection = glGetUniformLocation(f.id, "uViewProjection");
     f.texture = glGetUniformLocation(f.id, "uTexture");
@@ -340,6 +349,17 @@ std::unique_ptr<GlBackend> GlBackend::Create(bool gles) {
     glBindVertexArray(impl->flatVao);
     glBindBuffer(GL_ARRAY_BUFFER, impl->flatVbo);
     const GLsizei stride = sizeof(Vertex2D);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glGenVertexArrays(1, &impl->immVao);
+    glGenBuffers(1, &impl->immVbo);
+    glBindVertexArray(impl->immVao);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->immVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(6 * sizeof(Vertex2D)), nullptr, GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, position)));
     glEnableVertexAttribArray(1);
@@ -401,6 +421,13 @@ void GlBackend::Execute(const FrameList& frame) {
                 glUniform3f(g.mesh.lightColor, pass.lightColor.r, pass.lightColor.g, pass.lightColor.b);
                 glUniform3f(g.mesh.ambient, pass.ambient.r, pass.ambient.g, pass.ambient.b);
                 glUniform1f(g.mesh.unlit, batch.unlit ? 1.0f : 0.0f);
+                glUniform1i(g.mesh.mask, 1);
+                glUniform1f(g.mesh.useMask, batch.mask ? 1.0f : 0.0f);
+                if (batch.mask) {
+                    glActiveTexture(GL_TEXTURE1);
+                    glBindTexture(GL_TEXTURE_2D, g.EnsureTexture(*batch.mask));
+                    glActiveTexture(GL_TEXTURE0);
+                }
                 glBindTexture(GL_TEXTURE_2D, tex);
                 glBindVertexArray(mesh->vao);
                 glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
@@ -422,6 +449,54 @@ void GlBackend::Execute(const FrameList& frame) {
             }
         }
     }
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDepthMask(GL_TRUE);
+}
+
+void GlBackend::BeginImmediate(RenderTexture* target, const int viewport[4]) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target ? impl_->EnsureTarget(*target).fbo : 0);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    immediateViewport_[0] = viewport[0];
+    immediateViewport_[1] = viewport[1];
+    immediateViewport_[2] = viewport[2];
+    immediateViewport_[3] = viewport[3];
+}
+
+void GlBackend::ImmediateClear(bool clearDepth, bool clearColor, const Color& color) {
+    GLbitfield bits = 0;
+    if (clearColor) bits |= GL_COLOR_BUFFER_BIT;
+    if (clearDepth) bits |= GL_DEPTH_BUFFER_BIT;
+    if (!bits) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(immediateViewport_[0], immediateViewport_[1], immediateViewport_[2], immediateViewport_[3]);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glDepthMask(GL_TRUE);
+    glClear(bits);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlBackend::ImmediateQuad(const Matrix4& matrix, const Texture& texture, const Vertex2D quad[4]) {
+    Impl& g = *impl_;
+    const Vertex2D triangles[6] = {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]};
+    glUseProgram(g.flat.id);
+    glUniformMatrix4fv(g.flat.viewProjection, 1, GL_FALSE, &matrix[0][0]);
+    glUniform1i(g.flat.texture, 0);
+    glBindTexture(GL_TEXTURE_2D, g.EnsureTexture(texture));
+    glBindVertexArray(g.immVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.immVbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizeof triangles), triangles);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+void GlBackend::EndImmediate() {
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDepthMask(GL_TRUE);

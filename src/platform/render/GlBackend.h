@@ -18,12 +18,17 @@ public:
     const char* name() const override { return "opengl"; }
     void Execute(const FrameList& frame) override;
     bool ReadPixels(RenderTexture* target, int x, int y, int w, int h, std::vector<uint8_t>& out) override;
+    void BeginImmediate(RenderTexture* target, const int viewport[4]) override;
+    void ImmediateClear(bool clearDepth, bool clearColor, const Color& color) override;
+    void ImmediateQuad(const Matrix4& matrix, const Texture& texture, const Vertex2D quad[4]) override;
+    void EndImmediate() override;
 
     struct Impl;
 
 private:
     explicit GlBackend(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
+    int immediateViewport_[4] = {0, 0, 1, 1};
 };
 
 }  // namespace engine

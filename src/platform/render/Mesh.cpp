@@ -1,6 +1,10 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <atomic>
+#include <string>
+
+#include "platform/core/Log.h"
 
 namespace engine {
 
@@ -63,6 +67,33 @@ Mesh::Mesh(const Mesh& other)
       triangles(other.triangles),
       uid_(nextMeshUid++),
       bounds_(other.bounds_) {}
+
+void Mesh::SetVertices(std::vector<Vector3> v) {
+    vertices = std::move(v);
+    MarkChanged();
+}
+
+void Mesh::SetUVs(std::vector<Vector2> v) {
+    uv = std::move(v);
+    MarkChanged();
+}
+
+void Mesh::SetNormals(std::vector<Vector3> v) {
+    normals = std::move(v);
+    MarkChanged();
+}
+
+bool Mesh::SetTriangles(std::vector<uint32_t> t) {
+    const bool inRange = std::all_of(t.begin(), t.end(), [&](uint32_t i) { return i < vertices.size(); });
+    if (t.size() % 3 != 0 || !inRange) {
+        Log::Error("Mesh::SetTriangles: " + std::to_string(t.size()) + " indices do not fit " +
+                   std::to_string(vertices.size()) + " vertices; kept the old triangles");
+        return false;
+    }
+    triangles = std::move(t);
+    MarkChanged();
+    return true;
+}
 
 void Mesh::MarkChanged() {
     ++version_;

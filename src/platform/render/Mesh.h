@@ -36,6 +36,14 @@ public:
     void Clear();
     void RecalculateNormals();
     const Bounds& bounds() const { return bounds_; }
+    // Whole-array replacement, each marking the mesh changed. Triangles are
+    // checked against the vertices already set (set the vertices first): a
+    // list with an index out of range or not a multiple of three is refused
+    // (logged) and the old one kept.
+    void SetVertices(std::vector<Vector3> v);
+    void SetUVs(std::vector<Vector2> v);
+    void SetNormals(std::vector<Vector3> v);
+    bool SetTriangles(std::vector<uint32_t> t);
     // True when the arrays agree (indices in range, one normal and uv per vertex).
     bool IsValid() const;
 

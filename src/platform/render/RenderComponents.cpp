@@ -80,9 +80,9 @@ private:
     std::string empty_;
 };
 
-// {"color", "alpha", "texture", "unlit", "transparent", "renderQueue", "name"}.
-// A colour with alpha below 1 makes the material transparent unless
-// "transparent" says otherwise.
+// {"color", "alpha", "texture", "unlit", "transparent", "renderQueue", "name", "shader"}.
+// A colour with alpha below 1, or the "Dust" shader, makes the material
+// transparent unless "transparent" says otherwise.
 bool ReadMaterial(const Json& value, Material& out, std::string& error) {
     if (!value.is_object()) {
         error = "expected a material object {\"color\": ..., \"texture\": ...}, got " + Describe(value);
@@ -97,6 +97,13 @@ bool ReadMaterial(const Json& value, Material& out, std::string& error) {
             ok = ReadColorValue(v, m.color, why);
         } else if (key == "texture") {
             ok = ReadTexture(v, m.mainTexture, why);
+        } else if (key == "shader") {
+            if (v == "Dust") {
+                m.shader = MaterialShader::Dust;
+            } else if (v != "Standard") {
+                error = "material shader: expected \"Standard\" or \"Dust\", got " + Describe(v);
+                return false;
+            }
         } else if (key == "alpha" || key == "unlit" || key == "transparent" || key == "renderQueue" || key == "name") {
             continue;  // read below, after the colour
         } else {
@@ -141,7 +148,7 @@ bool ReadMaterial(const Json& value, Material& out, std::string& error) {
         }
         m.name = it->get<std::string>();
     }
-    m.transparent = transparent.value_or(m.color.a < 1.0f);
+    m.transparent = transparent.value_or(m.color.a < 1.0f || m.shader == MaterialShader::Dust);
     out = std::move(m);
     return true;
 }

@@ -7,12 +7,20 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Immediate.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SmallSort.h"
 
 namespace engine {
+
+namespace {
+// The dust shader without a mask yet draws the whole layer.
+const Texture* MaskOf(const Material& m) {
+    return m.shader == MaterialShader::Dust ? m.maskTexture.get() : nullptr;
+}
+}  // namespace
 
 RenderWorld::RenderWorld() : backend_(std::make_unique<NullBackend>()) {
     Runtime::Current().SetRenderer(this);
@@ -81,11 +89,15 @@ void RenderWorld::Render() {
     backend_->Execute(frame_);
     for (Camera* c : frameCameras_) {
         if (!c->isActiveAndEnabled()) continue;
+        const Vector4 r = c->pixelRect();
+        const int viewport[4] = {int(r.x), int(r.y), int(r.z + 0.5f), int(r.w + 0.5f)};
+        GL::BeginCamera(*backend_, c->targetTexture.get(), viewport, c->viewProjectionMatrix());
         for (const auto& comp : c->gameObject().components()) {
             Component* raw = comp.get();
             if (!raw->isActiveAndEnabled()) continue;
             Runtime::SafeCall(*raw, "OnPostRender", [raw] { raw->OnPostRender(); });
         }
+        GL::EndCamera();
     }
 }
 
@@ -121,7 +133,8 @@ void RenderWorld::BuildCameraPass(Camera& camera) {
             const Mesh* mesh = static_cast<MeshRenderer*>(rd)->DrawnMesh();
             if (!mesh) continue;
             const Texture* tex = m.mainTexture ? m.mainTexture.get() : Texture::White().get();
-            const uint64_t key = (mesh->uid() << 24) ^ (tex->uid() << 1) ^ uint64_t(m.unlit);
+            const uint64_t key = (mesh->uid() << 24) ^ (tex->uid() << 1) ^ uint64_t(m.unlit) ^
+                                 (m.maskTexture ? m.maskTexture->uid() << 40 : 0);
             opaque_.push_back({key, 0, rd});
         } else {
             const float d = glm::dot(rd->transform().position() - ctx.cameraPosition, ctx.cameraForward);
@@ -135,7 +148,7 @@ void RenderWorld::BuildCameraPass(Camera& camera) {
         auto* mr = static_cast<MeshRenderer*>(e.renderer);
         const Material& m = mr->activeMaterial();
         frame_.AddInstance(*mr->DrawnMesh(), m.mainTexture.get(), DrawState::Opaque, m.unlit,
-                           mr->transform().localToWorldMatrix(), m.color);
+                           mr->transform().localToWorldMatrix(), m.color, MaskOf(m));
     }
     std::sort(transparent_.begin(), transparent_.end(), [](const SortEntry& a, const SortEntry& b) {
         return a.key != b.key ? a.key < b.key : a.distance > b.distance;
@@ -147,7 +160,7 @@ void RenderWorld::BuildCameraPass(Camera& camera) {
             if (!mesh) continue;
             const Material& m = rd->activeMaterial();
             frame_.AddInstance(*mesh, m.mainTexture.get(), DrawState::Transparent, m.unlit,
-                               rd->transform().localToWorldMatrix(), m.color);
+                               rd->transform().localToWorldMatrix(), m.color, MaskOf(m));
         } else {
             rd->Emit(ctx);
         }

@@ -30,6 +30,11 @@ public:
     Material& material();
     const Material& activeMaterial() const { return sharedMaterial ? *sharedMaterial : *Material::Default(); }
 
+    // The box, aligned to the world axes, around what this renderer draws: a
+    // mesh's bounds carried through the object's transform; other renderers
+    // (which emit per camera) a point at the object's position.
+    Bounds bounds() const;
+
     virtual bool IsMeshRenderer() const { return false; }
     // Triangles for one camera, world space. Called only for cameras that see
     // this object's layer.

@@ -1,0 +1,291 @@
+// CPU per frame while a Masked views level plays with its bot ("Masking_04",
+// the glass box with the smallest brush, the most stamps to win), and heap
+// allocations per frame. Target: <= 1 ms per frame (median), <= 2 ms (p99).
+//   - PlayedByBotHeadless: null renderer; the level is built again (outside
+//     the timing) each time it is won.
+//   - Instantiate / FirstFrames: building the level from its cached template,
+//     and that plus the two frames in which the mask camera sets up (the
+//     screen-sized mask texture is made there). Level load target <= 5 ms.
+//   - GlWithMaskCamera / GlWithoutMaskCamera: the same wiping on the GL
+//     backend (SDL offscreen, Mesa), each frame followed by a one-pixel read
+//     of the screen so the GPU work is inside the time; without the mask
+//     camera (switched off once set up) the difference is what the mask
+//     camera's pass and stamps cost.
+//   cmake --build --preset release --target bench_masking && build/release/bench/bench_masking
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "bot/Autoplay.h"
+#include "bot/MaskingBot.h"
+#include "game/Boot.h"
+#include "game/GameController.h"
+#include "game/LevelController.h"
+#include "game/LevelMission.h"
+#include "levels/masking/CameraMasking.h"
+#include "levels/masking/MaskingLevelController.h"
+#include "platform/app/Application.h"
+#include "platform/app/EngineServices.h"
+#include "platform/app/GameWindow.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
+#include "platform/input/InputManager.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/Screen.h"
+#include "platform/resources/Resources.h"
+#include "platform/resources/Template.h"
+#include "platform/sdk/ads/FakeMediationSdk.h"
+#include "platform/sdk/remoteconfig/FakeRemoteConfig.h"
+#include "platform/sdk/remoteconfig/RemoteConfigSdk.h"
+#include "platform/storage/SettingsStore.h"
+#include "services/ads/VexaAds.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kLevel = "Levels/Prefabs/Masking_04";
+
+struct LevelRun {
+    Runtime runtime;
+    std::shared_ptr<const Template> level;
+    GameObject* root = nullptr;
+    GameObject* player = nullptr;
+    MaskingLevelController* mission = nullptr;
+    bool won = false;
+
+    LevelRun() {
+        SettingsStore::OpenInMemory();
+        Random::InitState(3);
+        Screen::Reset();
+    }
+    // After the window (if any): services, components, the game's camera.
+    void Prepare() {
+        runtime.Service<PhysicsWorld>();
+        InputManager::Current();
+        RegisterAllComponents();
+        GameObject* cam = GameObject::Create("GameCamera");
+        cam->SetTag("MainCamera");
+        cam->transform().SetPosition({0, 4, -10});
+        cam->AddComponent<Camera>();
+        level = Resources::Load<Template>(kLevel);
+    }
+    ~LevelRun() { SettingsStore::Close(); }
+
+    bool Build(float winAt = MaskingLevelController::WIN_COVERAGE) {
+        if (root) GameObject::DestroyImmediate(root);
+        if (player) GameObject::DestroyImmediate(player);
+        root = level ? Instantiate(*level) : nullptr;
+        mission = root ? root->GetComponent<MaskingLevelController>() : nullptr;
+        if (!mission) return false;
+        mission->winCoverage = winAt;
+        won = false;
+        mission->OnFinishLevel = [this](bool) { won = true; };
+        player = GameObject::Create("Bot");
+        runtime.Tick();
+        player->AddComponent<bot::MaskingBot>()->Play(*mission);
+        runtime.RunFrames(3);
+        return true;
+    }
+};
+
+void Report(benchmark::State& state, std::vector<double>& frames, long allocations, long allocating) {
+    std::sort(frames.begin(), frames.end());
+    if (frames.empty()) return;
+    state.counters["p50 us"] = frames[frames.size() / 2];
+    state.counters["p99 us"] = frames[frames.size() * 99 / 100];
+    state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
+    state.counters["allocating frames %"] = 100.0 * double(allocating) / double(state.iterations());
+}
+
+void BM_MaskingPlayedByBotHeadless(benchmark::State& state) {
+    using clock = std::chrono::steady_clock;
+    LevelRun run;
+    run.Prepare();
+    if (!run.Build()) return state.SkipWithError("Masking_04 did not build");
+    std::vector<double> frames;
+    frames.reserve(1 << 16);
+    long allocations = 0, allocating = 0;
+    int levels = 0;
+    for (auto _ : state) {
+        const long before = bench::allocations.load();
+        const auto t0 = clock::now();
+        run.runtime.Tick();
+        frames.push_back(std::chrono::duration<double, std::micro>(clock::now() - t0).count());
+        const long made = bench::allocations.load() - before;
+        allocations += made;
+        allocating += made > 0;
+        if (run.won) {
+            state.PauseTiming();
+            ++levels;
+            run.Build();
+            state.ResumeTiming();
+        }
+    }
+    Report(state, frames, allocations, allocating);
+    state.counters["levels won"] = levels;
+}
+
+void BM_MaskingInstantiate(benchmark::State& state, bool firstFrames) {
+    LevelRun run;
+    run.Prepare();
+    if (!run.level) return state.SkipWithError("Masking_04 did not compile");
+    for (auto _ : state) {
+        GameObject* root = Instantiate(*run.level);
+        if (firstFrames) run.runtime.RunFrames(2);
+        benchmark::DoNotOptimize(root);
+        state.PauseTiming();
+        GameObject::DestroyImmediate(root);
+        state.ResumeTiming();
+    }
+}
+
+void Gl(benchmark::State& state, bool maskCamera) {
+    using clock = std::chrono::steady_clock;
+    LevelRun run;
+    GameWindow window;
+    if (!window.Open({.preferOffscreen = true})) return state.SkipWithError("no GL context");
+    InstallEngineServices();
+    run.Prepare();
+    // Past the win, so one level keeps wiping for the whole run.
+    if (!run.Build(1.0f)) return state.SkipWithError("Masking_04 did not build");
+    if (!maskCamera) run.mission->masking->gameObject().SetActive(false);
+    std::vector<uint8_t> pixel;
+    std::vector<double> frames;
+    frames.reserve(1 << 14);
+    long allocations = 0, allocating = 0;
+    for (auto _ : state) {
+        const long before = bench::allocations.load();
+        const auto t0 = clock::now();
+        run.runtime.Tick();
+        RenderWorld::Get().backend().ReadPixels(nullptr, 0, 0, 1, 1, pixel);
+        frames.push_back(std::chrono::duration<double, std::micro>(clock::now() - t0).count());
+        const long made = bench::allocations.load() - before;
+        allocations += made;
+        allocating += made > 0;
+    }
+    Report(state, frames, allocations, allocating);
+    state.counters["coverage %"] = 100.0 * run.mission->coverage().coverage();
+}
+
+void BM_MaskingGlWithMaskCamera(benchmark::State& state) { Gl(state, true); }
+void BM_MaskingGlWithoutMaskCamera(benchmark::State& state) { Gl(state, false); }
+
+BENCHMARK_CAPTURE(BM_MaskingInstantiate, Instantiate, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MaskingInstantiate, FirstFrames, true)->Unit(benchmark::kMicrosecond);
+
+// The full game scene (headless, fake ad and remote-config SDKs), the level
+// loaded by LevelController::LoadLevel as a level change does it.
+struct GameSession {
+    Runtime runtime;
+    LevelController* levels = nullptr;
+    GameSession() {
+        Application::SetHeadless(true);
+        Screen::SetSize(1080, 1920);
+        SettingsStore::OpenInMemory();
+        SettingsStore::DeleteAll();
+        VexaAds::Reset();
+        MediationSdk::Install(std::make_shared<FakeMediationSdk>());
+        RemoteConfigSdk::SetInstance(std::make_shared<FakeRemoteConfig>());
+        GameController::gameState = GameState::NONE;
+        if (!LoadGameScene()) return;
+        runtime.RunFor(5.5f);  // past the start-up gate: level 0 is in
+        if (auto* game = GameController::SharedInstance()) levels = game->levelController.get();
+    }
+    ~GameSession() {
+        VexaAds::Reset();
+        SettingsStore::Close();
+    }
+    int Index(const char* name) const {
+        const auto& list = levels->currentLevelsData;
+        const auto it = std::find(list.begin(), list.end(), name);
+        return it == list.end() ? -1 : int(it - list.begin());
+    }
+};
+
+template <typename Mission>
+void InGameScene(benchmark::State& state, const char* name, bool frames) {
+    using clock = std::chrono::steady_clock;
+    GameSession session;
+    if (!session.levels) return state.SkipWithError("the game scene did not start");
+    const int index = session.Index(name);
+    if (index < 0) return state.SkipWithError("the template is not in the level list");
+    if (!frames) {
+        for (auto _ : state) {
+            session.levels->LoadLevel(index);
+            if (!session.levels->lv) return state.SkipWithError("the level did not load");
+            state.PauseTiming();
+            session.runtime.RunFrames(3);  // its Starts and first frames, outside the load
+            state.ResumeTiming();
+        }
+        return;
+    }
+    // Autoplay as the game runs it (win screens, the next level button), the
+    // level list turned back after each win so the same template comes again.
+    GameController* game = GameController::SharedInstance();
+    game->SetLevel(index);
+    session.levels->LoadLevel(index);
+    bot::StartAutoplay(1'000'000, 11);
+    const LevelMission* wrapped = nullptr;
+    std::vector<double> times;
+    times.reserve(1 << 16);
+    long allocations = 0, allocating = 0;
+    int won = 0;
+    for (auto _ : state) {
+        const long before = bench::allocations.load();
+        const auto t0 = clock::now();
+        session.runtime.Tick();
+        times.push_back(std::chrono::duration<double, std::micro>(clock::now() - t0).count());
+        const long made = bench::allocations.load() - before;
+        allocations += made;
+        allocating += made > 0;
+        LevelMission* lv = session.levels->lv.get();
+        if (lv && lv != wrapped && dynamic_cast<Mission*>(lv)) {
+            state.PauseTiming();
+            wrapped = lv;
+            auto previous = std::move(lv->OnFinishLevel);
+            lv->OnFinishLevel = [previous, index, &won](bool win) {
+                if (previous) previous(win);
+                if (!win) return;
+                ++won;
+                GameController::SharedInstance()->SetLevel(index - 1);
+            };
+            state.ResumeTiming();
+        }
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["p50 us"] = times[times.size() / 2];
+    state.counters["p99 us"] = times[times.size() * 99 / 100];
+    state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
+    state.counters["allocating frames %"] = 100.0 * double(allocating) / double(state.iterations());
+    state.counters["levels won"] = won;
+}
+
+void BM_MaskingLoadLevelInGameScene(benchmark::State& state) {
+    InGameScene<MaskingLevelController>(state, "Masking_04", false);
+}
+void BM_MaskingInGameSceneByBot(benchmark::State& state) {
+    InGameScene<MaskingLevelController>(state, "Masking_04", true);
+}
+BENCHMARK(BM_MaskingLoadLevelInGameScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MaskingInGameSceneByBot)->Iterations(20'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MaskingPlayedByBotHeadless)->Iterations(20'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MaskingGlWithMaskCamera)->Iterations(1'200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MaskingGlWithoutMaskCamera)->Iterations(1'200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
