@@ -65,8 +65,15 @@ void RegisterDropTheBottle() {
 
 }  // namespace
 
+void RegisterPipe();
+void RegisterPerfect();
+void RegisterColorHouse();
+
 void RegisterLevelComponents() {
     Layers::RegisterNames();
     RegisterSharedPieces();
     RegisterDropTheBottle();
+    RegisterPipe();
+    RegisterPerfect();
+    RegisterColorHouse();
 }
