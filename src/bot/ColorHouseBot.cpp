@@ -1,7 +1,5 @@
 #include "bot/ColorHouseBot.h"
 
-#include <unordered_map>
-
 #include "levels/colorhouse/ColorHouseController.h"
 #include "levels/colorhouse/ColorHousePaintable.h"
 #include "levels/colorhouse/ColorHouseSide.h"
@@ -45,28 +43,35 @@ void ColorHouseBot::Roll(Wall& wall, Move move) {
 }
 
 std::optional<std::vector<ColorHouseBot::Move>> ColorHouseBot::Plan(const Wall& wall) {
+    Search search;
+    return Plan(wall, search);
+}
+
+std::optional<std::vector<ColorHouseBot::Move>> ColorHouseBot::Plan(const Wall& wall, Search& search) {
     const size_t n = wall.cells.size();
     if (n > MAX_CELLS) return std::nullopt;
     const uint64_t all = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
-    struct Node {
-        uint64_t painted;
-        int rollerCell;  // index of a cell at the roller's place, -1 off the grid
-        engine::Vector2 roller;
-        int parent;
-        Move move;
+    // Breadth first over (painted cells, roller cell); the seen set is an open-addressing table
+    // kept between searches, so only the first search of a run allocates.
+    auto& nodes = search.nodes;
+    auto& slots = search.slots;
+    nodes.clear();
+    if (slots.size() != Search::SLOTS) slots.assign(Search::SLOTS, Search::Slot{});
+    ++search.generation;
+    auto visit = [&](uint64_t painted, int cell) {
+        uint64_t h = (painted ^ (static_cast<uint64_t>(cell + 1) * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+        for (size_t i = (h >> 40) & (Search::SLOTS - 1);; i = (i + 1) & (Search::SLOTS - 1)) {
+            Search::Slot& slot = slots[i];
+            if (slot.generation != search.generation) {
+                slot = {painted, cell, search.generation};
+                return true;
+            }
+            if (slot.painted == painted && slot.cell == cell) return false;
+        }
     };
-    std::vector<Node> nodes;
     nodes.push_back({wall.painted, FirstCellAt(wall, wall.roller), wall.roller, -1, Move::Left});
-    // Seen states by (painted, roller cell); the roller only ever stands on a cell after a move.
-    std::unordered_map<uint64_t, std::vector<int>> seen;
-    auto visited = [&](uint64_t painted, int cell) {
-        auto& list = seen[painted];
-        for (int c : list)
-            if (c == cell) return true;
-        list.push_back(cell);
-        return false;
-    };
-    visited(nodes[0].painted, nodes[0].rollerCell);
+    visit(nodes[0].painted, nodes[0].rollerCell);
+    Wall w{wall.cells, 0, {0, 0}};
     for (size_t head = 0; head < nodes.size(); ++head) {
         if ((nodes[head].painted & all) == all) {
             std::vector<Move> moves;
@@ -75,13 +80,14 @@ std::optional<std::vector<ColorHouseBot::Move>> ColorHouseBot::Plan(const Wall& 
                 moves.insert(moves.begin(), nodes[static_cast<size_t>(i)].move);
             return moves;
         }
-        if (nodes.size() > 200000) break;  // not a wall anyone can paint by hand
+        if (nodes.size() > Search::SLOTS / 2) break;  // not a wall anyone can paint by hand
         for (Move move : {Move::Left, Move::Right, Move::Up, Move::Down}) {
-            Wall w{wall.cells, nodes[head].painted, nodes[head].roller};
+            w.painted = nodes[head].painted;
+            w.roller = nodes[head].roller;
             Roll(w, move);
             if (w.roller == nodes[head].roller) continue;  // it does not move: nothing changes
             const int cell = FirstCellAt(w, w.roller);
-            if (visited(w.painted, cell)) continue;
+            if (!visit(w.painted, cell)) continue;
             nodes.push_back({w.painted, cell, w.roller, static_cast<int>(head), move});
         }
     }
@@ -95,6 +101,8 @@ void ColorHouseBot::Play(LevelMission& mission) {
 
 void ColorHouseBot::Stop() {
     level.reset();
+    plannedFor_.reset();
+    plan_.clear();
     swipeFrame_ = -1;
     waitingForRoll_ = false;
 }
@@ -142,20 +150,33 @@ void ColorHouseBot::LateUpdate() {
         return;
     }
     if (!ReadyForSwipe()) return;
-    const ColorHouseSide* side = mission->CurrentSide();
+    ColorHouseSide* side = mission->CurrentSide();
     if (!side) return;
-    Wall wall;
-    wall.cells.reserve(side->PaintablePositions.size());
+    // What a player sees now; the buffer keeps its size, so a steady look allocates nothing.
+    wall_.cells.clear();
+    wall_.painted = 0;
     for (size_t i = 0; i < side->PaintablePositions.size(); ++i) {
         const ColorHousePaintable* cell = side->PaintablePositions[i].get();
-        wall.cells.push_back(cell ? engine::Vector2{cell->X, cell->Y} : engine::Vector2{1e9f, 1e9f});
-        if (cell && cell->IsPainted() && i < MAX_CELLS) wall.painted |= uint64_t{1} << i;
+        wall_.cells.push_back(cell ? engine::Vector2{cell->X, cell->Y} : engine::Vector2{1e9f, 1e9f});
+        if (cell && cell->IsPainted() && i < MAX_CELLS) wall_.painted |= uint64_t{1} << i;
     }
     const engine::Vector3 at = mission->paintBrush->transform().localPosition();
-    wall.roller = {at.x, at.y};
-    const auto plan = Plan(wall);
-    if (!plan || plan->empty()) return;  // nothing left here, or a wall no swipe can finish
-    StartSwipe(plan->front());
+    wall_.roller = {at.x, at.y};
+    // The plan holds while the wall looks as the last swipe predicted; otherwise search again.
+    const bool onPlan = plannedFor_.get() == side && next_ < plan_.size() && wall_.roller == expectedRoller_ &&
+                        wall_.painted == expectedPainted_;
+    if (!onPlan) {
+        plannedFor_ = side;
+        next_ = 0;
+        auto plan = Plan(wall_, search_);
+        plan_ = plan ? std::move(*plan) : std::vector<Move>{};
+        if (plan_.empty()) return;  // nothing left here, or a wall no swipe can finish
+    }
+    const Move move = plan_[next_++];
+    Roll(wall_, move);
+    expectedRoller_ = wall_.roller;
+    expectedPainted_ = wall_.painted;
+    StartSwipe(move);
 }
 
 }  // namespace bot

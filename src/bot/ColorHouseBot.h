@@ -4,7 +4,8 @@
 // are, which are painted, where the roller stands), searches the swipes
 // breadth first (a roll goes on until no cell is next, so each swipe has one
 // outcome) for the shortest sequence that paints the whole wall, and swipes
-// the first of it over an empty part of the screen. Then it looks again.
+// the first of it over an empty part of the screen. It keeps to that plan
+// while the wall looks as each swipe predicts, and searches again if not.
 // A swipe the roller ignores was taken in front (by the overlay): the next
 // one starts somewhere else.
 #include <array>
@@ -17,6 +18,7 @@
 #include "platform/math/Math.h"
 
 class ColorHouseController;
+class ColorHouseSide;
 
 namespace bot {
 
@@ -43,10 +45,31 @@ public:
 
     int swipes() const { return swipes_; }
 
+    // What a search keeps between runs.
+    struct Search {
+        static constexpr size_t SLOTS = size_t{1} << 18;
+        struct Node {
+            uint64_t painted;
+            int rollerCell;  // index of the cell under the roller
+            engine::Vector2 roller;
+            int parent;
+            Move move;
+        };
+        struct Slot {
+            uint64_t painted = 0;
+            int cell = 0;
+            uint32_t generation = 0;
+        };
+        std::vector<Node> nodes;
+        std::vector<Slot> slots;
+        uint32_t generation = 0;
+    };
+
     // Where a swipe leaves the roller and what it paints, by the level's rule.
     static void Roll(Wall& wall, Move move);
     // The shortest sequence of swipes that paints every cell, or none.
     static std::optional<std::vector<Move>> Plan(const Wall& wall);
+    static std::optional<std::vector<Move>> Plan(const Wall& wall, Search& search);
 
 private:
     bool ReadyForSwipe() const;
@@ -59,6 +82,13 @@ private:
     bool waitingForRoll_ = false;
     int framesSinceSwipe_ = 0;
     int swipes_ = 0;
+    Wall wall_;
+    Search search_;
+    std::vector<Move> plan_;
+    size_t next_ = 0;
+    engine::Ref<ColorHouseSide> plannedFor_;
+    engine::Vector2 expectedRoller_{0, 0};
+    uint64_t expectedPainted_ = 0;
 };
 
 }  // namespace bot
