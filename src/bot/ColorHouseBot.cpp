@@ -5,6 +5,7 @@
 #include "levels/colorhouse/ColorHouseSide.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/InputQueue.h"
+#include "platform/render/Screen.h"
 
 namespace bot {
 
@@ -115,17 +116,21 @@ bool ColorHouseBot::ReadyForSwipe() const {
     return brush && brush->transform().localScale().x == 1.0f;
 }
 
+engine::Vector2 ColorHouseBot::SwipePoint(float along) const {
+    const float w = static_cast<float>(engine::Screen::width());
+    const float h = static_cast<float>(engine::Screen::height());
+    return engine::Vector2{kSwipeFrom[from_].x * w, kSwipeFrom[from_].y * h} + Step(move_) * (along * w);
+}
+
 void ColorHouseBot::StartSwipe(Move move) {
     move_ = move;
     swipeFrame_ = 0;
-    engine::InputQueue::Current().Press(kSwipeFrom[from_]);
+    engine::InputQueue::Current().Press(SwipePoint(0));
 }
 
 void ColorHouseBot::LateUpdate() {
     if (swipeFrame_ >= 0) {
-        const engine::Vector2 d = Step(move_);
-        const float along = SWIPE_LENGTH * static_cast<float>(++swipeFrame_) / SWIPE_FRAMES;
-        const engine::Vector2 at = kSwipeFrom[from_] + d * along;
+        const engine::Vector2 at = SwipePoint(SWIPE_LENGTH * static_cast<float>(++swipeFrame_) / SWIPE_FRAMES);
         if (swipeFrame_ < SWIPE_FRAMES) {
             engine::InputQueue::Current().Move(at);
             return;

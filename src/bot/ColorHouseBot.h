@@ -34,7 +34,7 @@ public:
 
     static constexpr int MAX_CELLS = 64;
     static constexpr int SWIPE_FRAMES = 4;
-    static constexpr float SWIPE_LENGTH = 160;
+    static constexpr float SWIPE_LENGTH = 0.3f;  // of the screen's width
     static constexpr int FRAMES_TO_START_ROLL = 6;
 
     engine::Ref<ColorHouseController> level;
@@ -75,7 +75,10 @@ private:
     bool ReadyForSwipe() const;
     void StartSwipe(Move move);
 
-    static constexpr std::array<engine::Vector2, 3> kSwipeFrom{{{270, 560}, {270, 330}, {150, 600}}};
+    // Where swipes start, as shares of the screen: over the house, clear of the HUD's buttons and
+    // of the start overlay's text, on any window size.
+    static constexpr std::array<engine::Vector2, 3> kSwipeFrom{{{0.5f, 0.56f}, {0.5f, 0.36f}, {0.72f, 0.6f}}};
+    engine::Vector2 SwipePoint(float along) const;
     size_t from_ = 0;
     int swipeFrame_ = -1;  // frame of the swipe in progress, -1 when none
     Move move_ = Move::Left;

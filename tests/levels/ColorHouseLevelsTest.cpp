@@ -71,6 +71,23 @@ TEST_P(ShippedHouseTest, EveryWallLinesUpWithTheRollerAndTheBotPaintsTheHouse) {
         const auto plan = bot::ColorHouseBot::Plan(wall);
         ASSERT_TRUE(plan) << "no swipes paint this wall";
         EXPECT_GE(plan->size(), 3u) << "hardly a puzzle";
+        // No swipe may lead where the wall can no longer be finished: the level has no loss and no undo.
+        std::vector<bot::ColorHouseBot::Wall> open{wall};
+        std::set<std::pair<uint64_t, std::pair<float, float>>> seen{{wall.painted, {wall.roller.x, wall.roller.y}}};
+        bot::ColorHouseBot::Search search;
+        int deadEnds = 0;
+        while (!open.empty()) {
+            const bot::ColorHouseBot::Wall at = open.back();
+            open.pop_back();
+            deadEnds += !bot::ColorHouseBot::Plan(at, search);
+            for (auto move : {bot::ColorHouseBot::Move::Left, bot::ColorHouseBot::Move::Right,
+                              bot::ColorHouseBot::Move::Up, bot::ColorHouseBot::Move::Down}) {
+                bot::ColorHouseBot::Wall next = at;
+                bot::ColorHouseBot::Roll(next, move);
+                if (seen.insert({next.painted, {next.roller.x, next.roller.y}}).second) open.push_back(next);
+            }
+        }
+        EXPECT_EQ(deadEnds, 0) << "states from which the wall cannot be finished";
     }
     GameObject::DestroyImmediate(level.root);
 
