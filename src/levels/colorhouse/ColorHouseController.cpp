@@ -62,6 +62,19 @@ bool ColorHouseController::CheckFields() {
     return true;
 }
 
+void ColorHouseController::Start() {
+    // The walls collect their cells after this component woke, so their start cells are checked here.
+    for (const auto& side : sides) {
+        if (!side) continue;
+        bool found = false;
+        for (const auto& cell : side->PaintablePositions)
+            found = found || (cell && cell->X == side->PaintBrushPosition.x && cell->Y == side->PaintBrushPosition.y);
+        if (!found)
+            engine::Log::Error("ColorHouseSide on " + side->gameObject().Path() +
+                               ", field 'PaintBrushPosition': the roller would start on no cell of the wall");
+    }
+}
+
 void ColorHouseController::OnDisable() { swipeConn_.Disconnect(); }
 void ColorHouseController::OnDestroy() { swipeConn_.Disconnect(); }
 

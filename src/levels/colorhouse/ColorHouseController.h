@@ -38,6 +38,7 @@ public:
     engine::RoutineHandle movePaintBrushRoutine;
 
     void Awake() override;
+    void Start() override;
     void OnDisable() override;
     void OnDestroy() override;
 

@@ -233,4 +233,13 @@ TEST_F(ColorHouseTest, BadTemplateFieldsAreReportedAndTheLevelStaysSafe) {
     EXPECT_TRUE(results.empty());
 }
 
+TEST_F(ColorHouseTest, StartOffTheWallIsReported) {
+    LogCapture log;
+    Begin();
+    ColorHouseSide* side = Wall("Front", {"##"});
+    side->PaintBrushPosition = {5, 0, 0};
+    Activate({side});
+    EXPECT_EQ(log.Count("ColorHouse_Test/House/Front, field 'PaintBrushPosition'"), 1);
+}
+
 }  // namespace
