@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/InputQueue.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/UiSystem.h"
 
 namespace bot {
 
@@ -124,6 +125,10 @@ engine::Vector2 ColorHouseBot::SwipePoint(float along) const {
 
 void ColorHouseBot::StartSwipe(Move move) {
     move_ = move;
+    // Not from under a button: the press would go to it.
+    engine::UiSystem* ui = engine::UiSystem::Find();
+    for (size_t tries = 0; ui && ui->IsPointerOverUi(SwipePoint(0)) && tries < kSwipeFrom.size(); ++tries)
+        from_ = (from_ + 1) % kSwipeFrom.size();
     swipeFrame_ = 0;
     engine::InputQueue::Current().Press(SwipePoint(0));
 }

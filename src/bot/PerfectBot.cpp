@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/InputQueue.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/UiSystem.h"
 
 namespace bot {
 
@@ -47,10 +48,15 @@ void PerfectBot::Tap(PerfectItem& item) {
     if (!camera) return;
     const engine::Vector3 screen = camera->WorldToScreenPoint(item.transform().position());
     pressedAt_ = {screen.x, screen.y};
-    engine::InputQueue::Current().Press(pressedAt_);
-    releasePending_ = true;
     tapped_ = &item;
     framesSinceTap_ = 0;
+    // A button drawn over it would take the tap (and press the button): a player taps elsewhere.
+    if (engine::UiSystem* ui = engine::UiSystem::Find(); ui && ui->IsPointerOverUi(pressedAt_)) {
+        framesSinceTap_ = 1 << 20;  // counted as taken in front at the next look
+        return;
+    }
+    engine::InputQueue::Current().Press(pressedAt_);
+    releasePending_ = true;
     ++taps_;
 }
 
@@ -68,6 +74,8 @@ void PerfectBot::LateUpdate() {
             if (++framesSinceTap_ <= FRAMES_TO_START_FIX) return;
             // The tap never reached it: something in front took it.
             if (blocked_.size() < mission->items.size()) blocked_.emplace_back(tapped_);
+        } else {
+            blocked_.clear();  // a fix is under way, so play starts: the start overlay goes
         }
         tapped_.reset();
     }

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/InputQueue.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/UiSystem.h"
 
 namespace bot {
 
@@ -41,11 +42,16 @@ void PipeBot::Tap(Pipe& pipe) {
     if (!camera) return;
     const engine::Vector3 screen = camera->WorldToScreenPoint(pipe.transform().position());
     pressedAt_ = {screen.x, screen.y};
-    engine::InputQueue::Current().Press(pressedAt_);
-    releasePending_ = true;
     tapped_ = &pipe;
     framesSinceTap_ = 0;
     turnSeen_ = false;
+    // A button drawn over it would take the tap (and press the button): a player taps elsewhere.
+    if (engine::UiSystem* ui = engine::UiSystem::Find(); ui && ui->IsPointerOverUi(pressedAt_)) {
+        framesSinceTap_ = 1 << 20;  // counted as taken in front at the next look
+        return;
+    }
+    engine::InputQueue::Current().Press(pressedAt_);
+    releasePending_ = true;
     ++taps_;
 }
 
@@ -66,6 +72,8 @@ void PipeBot::LateUpdate() {
             if (++framesSinceTap_ <= FRAMES_TO_START_TURN) return;
             // The tap never reached it: something in front took it.
             if (blocked_.size() < mission->pipes.size()) blocked_.emplace_back(tapped_);
+        } else {
+            blocked_.clear();  // a turn started the level: what stood in front (the start overlay) is gone
         }
         tapped_.reset();
     }
