@@ -108,7 +108,7 @@ void ColorHouseController::HandleOn_SwipeEnd(const engine::Gesture& gesture) {
 
 void ColorHouseController::Paint(engine::GameObject& cell) {
     cell.SetName(ColorHousePaintable::COMPLETED);
-    if (auto* renderer = cell.GetComponentInChildren<engine::Renderer>(true))
+    if (auto* renderer = cell.GetComponentInChildren<engine::Renderer>())
         RenderTweens::Color(*renderer, paintColor, paintCellDuration);
 }
 

@@ -53,6 +53,6 @@ void Pipe::OnPointerDown() {
 }
 
 void Pipe::ChangeColor(const engine::Color& cl, float duration) {
-    if (auto* renderer = gameObject().GetComponentInChildren<engine::Renderer>(true))
+    if (auto* renderer = gameObject().GetComponentInChildren<engine::Renderer>())
         RenderTweens::Color(*renderer, cl, duration);
 }
