@@ -1,4 +1,5 @@
 #include "bot/CarDrawingBot.h"
+#include "bot/ColorHouseBot.h"
 #include "bot/DropTheBottleBot.h"
 #include "bot/KnifeBot.h"
 #include "bot/LevelBot.h"
@@ -14,6 +15,13 @@
 #include "levels/supermarket/SuperMarketController.h"
 #include "levels/knife/KnifeLevelController.h"
 #include "levels/masking/MaskingLevelController.h"
+#include "bot/PerfectBot.h"
+#include "bot/PipeBot.h"
+#include "game/LevelMission.h"
+#include "levels/colorhouse/ColorHouseController.h"
+#include "levels/dropthebottle/DropTheBottleController.h"
+#include "levels/perfect/PerfectController.h"
+#include "levels/pipe/PipeController.h"
 
 namespace bot {
 
@@ -25,6 +33,9 @@ const std::vector<BotTableEntry>& BotTable() {
         Plays<DropTheBottleController, DropTheBottleBot>(),
         Plays<KnifeLevelController, KnifeBot>(),
         Plays<MaskingLevelController, MaskingBot>(),
+        Plays<PipeController, PipeBot>(),
+        Plays<PerfectController, PerfectBot>(),
+        Plays<ColorHouseController, ColorHouseBot>(),
     };
     return table;
 }

@@ -72,6 +72,10 @@ void RegisterDropTheBottle() {
 
 }  // namespace
 
+void RegisterPipe();
+void RegisterPerfect();
+void RegisterColorHouse();
+
 void RegisterLevelComponents() {
     Layers::RegisterNames();
     RegisterSharedPieces();
@@ -82,4 +86,7 @@ void RegisterLevelComponents() {
     RegisterSortGroup();
     RegisterKnife();
     RegisterMasking();
+    RegisterPipe();
+    RegisterPerfect();
+    RegisterColorHouse();
 }
