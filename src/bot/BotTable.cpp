@@ -3,32 +3,32 @@
 #include "bot/DropTheBottleBot.h"
 #include "bot/KnifeBot.h"
 #include "bot/LevelBot.h"
+#include "bot/MaskingBot.h"
+#include "bot/PerfectBot.h"
+#include "bot/PipeBot.h"
 #include "bot/SortGroupBot.h"
 #include "bot/SortStuffBot.h"
 #include "bot/SupermarketBot.h"
-#include "bot/MaskingBot.h"
 #include "game/LevelMission.h"
 #include "levels/car/CarDrawingController.h"
+#include "levels/colorhouse/ColorHouseController.h"
 #include "levels/dropthebottle/DropTheBottleController.h"
+#include "levels/knife/KnifeLevelController.h"
+#include "levels/masking/MaskingLevelController.h"
+#include "levels/perfect/PerfectController.h"
+#include "levels/pipe/PipeController.h"
 #include "levels/sortgroup/SortGroupController.h"
 #include "levels/sortstuff/SortStuffController.h"
 #include "levels/supermarket/SuperMarketController.h"
-#include "levels/knife/KnifeLevelController.h"
-#include "levels/masking/MaskingLevelController.h"
-#include "bot/PerfectBot.h"
-#include "bot/PipeBot.h"
-#include "game/LevelMission.h"
-#include "levels/colorhouse/ColorHouseController.h"
-#include "levels/dropthebottle/DropTheBottleController.h"
-#include "levels/perfect/PerfectController.h"
-#include "levels/pipe/PipeController.h"
 
 namespace bot {
 
 const std::vector<BotTableEntry>& BotTable() {
     static const std::vector<BotTableEntry> table = {
-        Plays<DropTheBottleController, DropTheBottleBot>(), Plays<SuperMarketController, SupermarketBot>(),
-        Plays<CarDrawingController, CarDrawingBot>(),       Plays<SortStuffController, SortStuffBot>(),
+        Plays<DropTheBottleController, DropTheBottleBot>(),
+        Plays<SuperMarketController, SupermarketBot>(),
+        Plays<CarDrawingController, CarDrawingBot>(),
+        Plays<SortStuffController, SortStuffBot>(),
         Plays<SortGroupController, SortGroupBot>(),
         Plays<DropTheBottleController, DropTheBottleBot>(),
         Plays<KnifeLevelController, KnifeBot>(),

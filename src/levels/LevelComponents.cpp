@@ -24,8 +24,8 @@
 
 void RegisterSortStuff();  // src/levels/sortstuff
 void RegisterSortGroup();  // src/levels/sortgroup (beside Sort stuff, whose pieces it shares)
-void RegisterKnife();    // levels/knife/KnifeComponents.cpp
-void RegisterMasking();  // levels/masking/MaskingComponents.cpp
+void RegisterKnife();      // levels/knife/KnifeComponents.cpp
+void RegisterMasking();    // levels/masking/MaskingComponents.cpp
 
 namespace {
 
