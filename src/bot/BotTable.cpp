@@ -1,6 +1,10 @@
+#include "bot/CleanGlassBot.h"
+#include "bot/CleanerBot.h"
 #include "bot/DropTheBottleBot.h"
 #include "bot/LevelBot.h"
 #include "game/LevelMission.h"
+#include "levels/cleaner/CleanerController.h"
+#include "levels/cleanglass/CleanGlassController.h"
 #include "levels/dropthebottle/DropTheBottleController.h"
 
 namespace bot {
@@ -8,6 +12,8 @@ namespace bot {
 const std::vector<BotTableEntry>& BotTable() {
     static const std::vector<BotTableEntry> table = {
         Plays<DropTheBottleController, DropTheBottleBot>(),
+        Plays<CleanerController, CleanerBot>(),
+        Plays<CleanGlassController, CleanGlassBot>(),
     };
     return table;
 }

@@ -65,8 +65,13 @@ void RegisterDropTheBottle() {
 
 }  // namespace
 
+void RegisterCleaner();     // levels/cleaner/CleanerComponents.cpp
+void RegisterCleanGlass();  // levels/cleanglass/CleanGlassComponents.cpp
+
 void RegisterLevelComponents() {
     Layers::RegisterNames();
     RegisterSharedPieces();
     RegisterDropTheBottle();
+    RegisterCleaner();
+    RegisterCleanGlass();
 }
