@@ -205,9 +205,13 @@ bool CleanerBot::NextWaypoint(engine::Vector2 from, engine::Vector2& waypoint) {
             const int x = cx + step[0], y = cy + step[1];
             if (x < 0 || y < 0 || x >= width_ || y >= height_) continue;
             const int next = y * width_ + x;
-            if (previous_[static_cast<size_t>(next)] >= 0 || blocked_[static_cast<size_t>(next)]) continue;
+            if (previous_[static_cast<size_t>(next)] >= 0) continue;
+            // Off-limits cells are crossed only on the way out of them (the
+            // cleaner drifted in), never entered from a free cell.
+            const bool inside = blocked_[static_cast<size_t>(cell)] != 0;
+            if (blocked_[static_cast<size_t>(next)] && !inside) continue;
             // No corner cutting past a blocked cell.
-            if (step[0] && step[1] &&
+            if (!inside && step[0] && step[1] &&
                 (blocked_[static_cast<size_t>(cy * width_ + x)] || blocked_[static_cast<size_t>(y * width_ + cx)]))
                 continue;
             previous_[static_cast<size_t>(next)] = cell;
