@@ -35,18 +35,15 @@ void CleanerController::Awake() {
 // inactive, for a few seconds) from steering or starting anything.
 void CleanerController::OnEnable() {
     engine::Gestures& gestures = engine::Gestures::Current();
-    engine::Ref<CleanerController> self(this);
-    auto on = [self](void (CleanerController::*handler)(const engine::Gesture&)) {
-        return [self, handler](const engine::Gesture& g) {
-            if (self) (self.get()->*handler)(g);
-        };
-    };
-    gestureConns_ = {gestures.onDragStart.Connect(on(&CleanerController::HandleOn_DragStart)),
-                     gestures.onDrag.Connect(on(&CleanerController::HandleOn_Drag)),
-                     gestures.onDragEnd.Connect(on(&CleanerController::HandleOn_DragEnd)),
-                     gestures.onSwipeStart.Connect(on(&CleanerController::HandleOn_DragStart)),
-                     gestures.onSwipe.Connect(on(&CleanerController::HandleOn_Drag)),
-                     gestures.onSwipeEnd.Connect(on(&CleanerController::HandleOn_DragEnd))};
+    // OnDisable always comes before the end, so the bare pointer never
+    // outlives the connection; a small, plain capture also lets the gesture
+    // layer copy its listeners without touching the heap.
+    gestureConns_ = {gestures.onDragStart.Connect([this](const engine::Gesture& g) { HandleOn_DragStart(g); }),
+                     gestures.onDrag.Connect([this](const engine::Gesture& g) { HandleOn_Drag(g); }),
+                     gestures.onDragEnd.Connect([this](const engine::Gesture& g) { HandleOn_DragEnd(g); }),
+                     gestures.onSwipeStart.Connect([this](const engine::Gesture& g) { HandleOn_DragStart(g); }),
+                     gestures.onSwipe.Connect([this](const engine::Gesture& g) { HandleOn_Drag(g); }),
+                     gestures.onSwipeEnd.Connect([this](const engine::Gesture& g) { HandleOn_DragEnd(g); })};
 }
 
 void CleanerController::OnDisable() {

@@ -7,16 +7,11 @@ void CleanGlassDrag::Start() {
     goToCompare = &gameObject();
     canDrag = true;
     engine::Gestures& gestures = engine::Gestures::Current();
-    engine::Ref<CleanGlassDrag> self(this);
-    conns_ = {gestures.onDragStart.Connect([self](const engine::Gesture& g) {
-                  if (self) self->On_DragStart(g);
-              }),
-              gestures.onDrag.Connect([self](const engine::Gesture& g) {
-                  if (self) self->On_Drag(g);
-              }),
-              gestures.onDragEnd.Connect([self](const engine::Gesture& g) {
-                  if (self) self->On_DragEnd(g);
-              })};
+    // OnDestroy disconnects, so the bare pointer never outlives the
+    // connection; a plain capture keeps the gesture layer's copies off the heap.
+    conns_ = {gestures.onDragStart.Connect([this](const engine::Gesture& g) { On_DragStart(g); }),
+              gestures.onDrag.Connect([this](const engine::Gesture& g) { On_Drag(g); }),
+              gestures.onDragEnd.Connect([this](const engine::Gesture& g) { On_DragEnd(g); })};
 }
 
 void CleanGlassDrag::OnDestroy() {
