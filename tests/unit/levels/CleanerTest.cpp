@@ -192,14 +192,19 @@ TEST_F(CleanerTest, ModelTurnsToFaceTheDragExceptWithinTenDegreesOfUp) {
 }
 
 TEST_F(CleanerTest, TwoDirtObjectsAtOnceBothCountAndTheLastOneWins) {
-    CleanerObstacle* a = Dirt({1, 0.05f, 0});
-    CleanerObstacle* b = Dirt({1, -0.05f, 0});
+    Ref<CleanerObstacle> a(Dirt({1, 0.05f, 0}));
+    Ref<CleanerObstacle> b(Dirt({1, -0.05f, 0}));
     CleanerObstacle* far = Dirt({-2, 2, 0});
     Begin();
     ASSERT_EQ(level->obstacleCount(), 3);
-    Steer({40, 40}, {4, 0}, 20);
-    runtime.RunFor(0.4f);
-    EXPECT_TRUE(a->isHited && b->isHited);
+    Press({40, 40});
+    Move({12, 0});
+    for (int frame = 0; frame < 120 && !a->isHited && !b->isHited; ++frame) Move({4, 0});
+    Release();
+    ASSERT_TRUE(a && b) << "still on their way in";
+    EXPECT_TRUE(a->isHited && b->isHited) << "both in the same step";
+    runtime.RunFor(CleanerObstacle::SUCK_TIME + 0.1f);
+    EXPECT_FALSE(a || b);
     EXPECT_EQ(level->collectedObstacles, 2);
     EXPECT_TRUE(results.empty());
 
@@ -220,7 +225,7 @@ TEST_F(CleanerTest, ABoomLosesOnlyWhileTheLevelIsPlaying) {
     };
     for (const Case& c : {Case{"boom after the last dirt", true, {true}}, Case{"boom first", false, {false}}}) {
         SCOPED_TRACE(c.name);
-        CleanerObstacle* dirt = Dirt({1.5f, 0, 0});
+        Ref<CleanerObstacle> dirt(Dirt({1.5f, 0, 0}));
         BoomObstacle* boom = Boom({-1.5f, 0, 0});
         root->SetActive(true);
         runtime.Tick();
@@ -230,7 +235,7 @@ TEST_F(CleanerTest, ABoomLosesOnlyWhileTheLevelIsPlaying) {
             runtime.RunFor(0.5f);
         }
         EXPECT_EQ(results, c.results);
-        EXPECT_TRUE(dirt->isHited);
+        EXPECT_TRUE(!dirt || dirt->isHited) << "collected either way";
         EXPECT_FALSE(boom->gameObject().activeSelf()) << "the boom explodes either way";
         EXPECT_TRUE(boom->explosionParticle->isPlaying());
         EXPECT_EQ(boom->explosionParticle->transform().parent(), &body->transform()) << "it rides on the cleaner";
