@@ -19,8 +19,11 @@ void CleanGlassMop::Touch(engine::GameObject& other) {
 }
 
 void CleanGlassMop::HandleOn_HitSoapBubble(engine::GameObject& soapBubble) {
-    engine::Ref<engine::GameObject> bubble(&soapBubble);
-    engine::Tween::Scale(soapBubble.transform(), 0.0f, POP_TIME).OnComplete([bubble] {
-        if (bubble) engine::GameObject::Destroy(bubble.get());
-    });
+    // Renamed, it can no longer be taken; its collider is switched off too,
+    // so the physics world does not rebuild the shape at every step of the
+    // shrink. It stays a child of its splash (and is counted) until destroyed.
+    for (const auto& component : soapBubble.components())
+        if (auto* collider = dynamic_cast<engine::Collider*>(component.get())) collider->SetEnabled(false);
+    engine::Tween::Scale(soapBubble.transform(), 0.0f, POP_TIME);
+    engine::GameObject::Destroy(&soapBubble, POP_TIME);
 }
