@@ -1,5 +1,7 @@
 #include "bot/CarDrawingBot.h"
 #include "bot/ColorHouseBot.h"
+#include "bot/CleanGlassBot.h"
+#include "bot/CleanerBot.h"
 #include "bot/DropTheBottleBot.h"
 #include "bot/KnifeBot.h"
 #include "bot/LevelBot.h"
@@ -12,6 +14,8 @@
 #include "game/LevelMission.h"
 #include "levels/car/CarDrawingController.h"
 #include "levels/colorhouse/ColorHouseController.h"
+#include "levels/cleaner/CleanerController.h"
+#include "levels/cleanglass/CleanGlassController.h"
 #include "levels/dropthebottle/DropTheBottleController.h"
 #include "levels/knife/KnifeLevelController.h"
 #include "levels/masking/MaskingLevelController.h"
@@ -36,6 +40,8 @@ const std::vector<BotTableEntry>& BotTable() {
         Plays<PipeController, PipeBot>(),
         Plays<PerfectController, PerfectBot>(),
         Plays<ColorHouseController, ColorHouseBot>(),
+        Plays<CleanerController, CleanerBot>(),
+        Plays<CleanGlassController, CleanGlassBot>(),
     };
     return table;
 }

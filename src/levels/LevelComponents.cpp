@@ -75,6 +75,8 @@ void RegisterDropTheBottle() {
 void RegisterPipe();
 void RegisterPerfect();
 void RegisterColorHouse();
+void RegisterCleaner();     // levels/cleaner/CleanerComponents.cpp
+void RegisterCleanGlass();  // levels/cleanglass/CleanGlassComponents.cpp
 
 void RegisterLevelComponents() {
     Layers::RegisterNames();
@@ -89,4 +91,6 @@ void RegisterLevelComponents() {
     RegisterPipe();
     RegisterPerfect();
     RegisterColorHouse();
+    RegisterCleaner();
+    RegisterCleanGlass();
 }
