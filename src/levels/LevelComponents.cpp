@@ -65,8 +65,13 @@ void RegisterDropTheBottle() {
 
 }  // namespace
 
+void RegisterGetTheGirl();  // src/levels/getthegirl
+void RegisterPullThePin();  // src/levels/pullthepin
+
 void RegisterLevelComponents() {
     Layers::RegisterNames();
     RegisterSharedPieces();
     RegisterDropTheBottle();
+    RegisterGetTheGirl();
+    RegisterPullThePin();
 }

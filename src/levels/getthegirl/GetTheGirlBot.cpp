@@ -1,0 +1,26 @@
+#include "levels/getthegirl/GetTheGirlBot.h"
+
+#include "levels/getthegirl/GetTheGirlPlayer.h"
+#include "levels/shared/Tags.h"
+#include "platform/physics/Collider.h"
+
+void GetTheGirlBot::Awake() { StartFacing(); }
+
+void GetTheGirlBot::OnCollisionEnter(const engine::Collision& collision) {
+    for (engine::Collider* collider : OtherColliders(collision)) {
+        engine::GameObject& other = collider->gameObject();
+        if (other.CompareTag(Tags::Player) && !isDead) {
+            SetTrigger(attackState);
+            if (OnHitedPlayer) OnHitedPlayer(other.GetComponent<GetTheGirlPlayer>());
+            return;
+        }
+        if (other.CompareTag(Tags::Ball)) {
+            canMove = false;
+            isDead = true;
+            SetBool(normalState, false);
+            SetBool(deadState, true);
+            LeavePhysics();
+            return;
+        }
+    }
+}
