@@ -10,8 +10,11 @@
 #include "platform/core/Time.h"
 #include "platform/input/InputQueue.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Ray.h"
+#include "platform/render/Screen.h"
 
 namespace bot {
 
@@ -41,6 +44,28 @@ engine::Vector2 ToScreen(const engine::Vector3& world) {
     if (!camera) return {0, 0};
     const engine::Vector3 s = camera->WorldToScreenPoint(world);
     return {s.x, s.y};
+}
+
+// What a press at this screen point would pick, as the gesture layer picks.
+const engine::GameObject* FirstPickedAt(engine::Vector2 screen) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return nullptr;
+    const engine::Ray ray = camera->ScreenPointToRay(screen);
+    const auto hit = engine::Physics::Raycast(ray.origin, ray.direction, camera->farClipPlane,
+                                              engine::Physics::kDefaultRaycastLayers);
+    return hit ? hit->gameObject.get() : nullptr;
+}
+
+constexpr float kScreenMargin = 12.0f;
+
+bool OnScreen(engine::Vector2 p) {
+    return p.x >= kScreenMargin && p.y >= kScreenMargin && p.x <= engine::Screen::width() - kScreenMargin &&
+           p.y <= engine::Screen::height() - kScreenMargin;
+}
+
+engine::Vector2 ClampToScreen(engine::Vector2 p) {
+    return {std::clamp(p.x, kScreenMargin, engine::Screen::width() - kScreenMargin),
+            std::clamp(p.y, kScreenMargin, engine::Screen::height() - kScreenMargin)};
 }
 
 int Factorial(int n) { return n <= 1 ? 1 : n * Factorial(n - 1); }
@@ -131,12 +156,25 @@ void PullThePinBot::BeginDrag(PullThePinDragable& pin) {
         return;
     }
     const float half = HalfExtent(pin, dir);
-    // Hold the pin near its handle end, the end that leaves first.
-    const engine::Vector3 grab = BoxCentre(pin) + dir * std::max(0.0f, half - 0.25f);
-    pullLength_ = 2 * half + 0.3f;
-    pinStart_ = pin.transform().position();
+    if (tries_ == 0) {
+        pinOrigin_ = pin.transform().position();
+        pullLength_ = 2 * half + 0.3f;
+    }
+    const float left = pullLength_ - glm::dot(pin.transform().position() - pinOrigin_, dir);
+    // Hold the pin as far back as the finger can (the longest pull before the
+    // screen's edge), where nothing in front covers it; a pull the edge cut
+    // short goes on from a new hold.
+    engine::Vector3 grab = BoxCentre(pin);
+    for (const float along : {-(half - 0.25f), -0.5f * half, 0.0f, 0.5f * half, half - 0.25f}) {
+        const engine::Vector3 point = BoxCentre(pin) + dir * along;
+        const engine::Vector2 screen = ToScreen(point);
+        if (OnScreen(screen) && FirstPickedAt(screen) == &pin.gameObject()) {
+            grab = point;
+            break;
+        }
+    }
     finger_ = ToScreen(grab);
-    target_ = ToScreen(grab + dir * pullLength_);
+    target_ = ClampToScreen(ToScreen(grab + dir * std::max(left, 0.2f)));
     engine::InputQueue::Current().Press(finger_);
     pressed_ = true;
     phase_ = Phase::Dragging;
@@ -164,9 +202,9 @@ void PullThePinBot::LateUpdate() {
         waited_ = 0;
         calmFor_ = 0;
         PullThePinDragable* pin = next_ < plan_.size() ? plan_[next_].get() : nullptr;
-        const bool out = pin && glm::length(pin->transform().position() - pinStart_) > 0.5f * pullLength_;
-        // A pull that did not take (the press landed on something else) is tried again.
-        if (out || ++tries_ >= 3) {
+        const bool out = pin && glm::length(pin->transform().position() - pinOrigin_) > 0.9f * pullLength_;
+        // A pull that fell short (the screen's edge, a press that missed) goes on from where the pin is.
+        if (out || ++tries_ >= MAX_TRIES) {
             ++next_;
             tries_ = 0;
         }
@@ -175,8 +213,9 @@ void PullThePinBot::LateUpdate() {
     waited_ += engine::Time::deltaTime();
     const bool calm = Settled();
     if (next_ >= plan_.size()) return;
-    const bool due = next_ == 0 && tries_ == 0 ? waited_ >= FIRST_DRAG_DELAY
-                                               : waited_ >= MAX_PAUSE || (waited_ >= MIN_PAUSE && calm);
+    const bool due = tries_ > 0   ? waited_ >= REGRAB_PAUSE
+                     : next_ == 0 ? waited_ >= FIRST_DRAG_DELAY
+                                  : waited_ >= MAX_PAUSE || (waited_ >= MIN_PAUSE && calm);
     if (!due) return;
     if (PullThePinDragable* pin = plan_[next_].get())
         BeginDrag(*pin);

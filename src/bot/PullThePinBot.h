@@ -1,7 +1,8 @@
 #pragma once
 // Plays a Pull the pin level as a player would: it drags pins out one at a
-// time (press on the pin's handle end, move the finger out along the way the
-// pin may go, let go), and waits for the balls to settle before the next.
+// time (press on the pin, move the finger out along the way the pin may go,
+// let go, take a new hold when the screen's edge stops the finger), and waits
+// for the balls to settle before the next.
 // The first guess pulls the highest pin first (balls above must meet the
 // grey ones below before those fall); each retry of the same level after a
 // loss takes the next order of the pins.
@@ -26,6 +27,8 @@ public:
     static constexpr float MAX_PAUSE = 5.0f;  // balls still moving after this much: pull anyway
     static constexpr float SETTLED_SPEED = 0.3f;
     static constexpr float FINGER_STEP = 24.0f;  // pixels per frame
+    static constexpr float REGRAB_PAUSE = 0.15f;
+    static constexpr int MAX_TRIES = 8;
 
     engine::Ref<PullThePinController> level;
 
@@ -55,7 +58,7 @@ private:
     float calmFor_ = 0;
     engine::Vector2 finger_{0, 0}, target_{0, 0};
     bool pressed_ = false;
-    engine::Vector3 pinStart_{0.0f};
+    engine::Vector3 pinOrigin_{0.0f};  // where the pin was before this pull
     float pullLength_ = 0;
     int tries_ = 0;
     int drags_ = 0;

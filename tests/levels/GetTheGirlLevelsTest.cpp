@@ -75,7 +75,6 @@ TEST_P(ShippedGetTheGirlTest, LoadsCleanAndItsBotWinsIt) {
             player->Stop();
             ASSERT_EQ(run.results.size(), 1u) << GetParam() << ": no result after 60 s, attempt " << attempt;
             won = run.results.front();
-            std::cout << "t=" << Time::time() << " taps=" << player->taps() << "\n";
             GameObject::DestroyImmediate(run.root);
         }
         EXPECT_TRUE(won) << GetParam() << " not won in 8 attempts";
