@@ -80,7 +80,8 @@ std::string Animator::Validate() const {
     return {};
 }
 
-void Animator::Awake() { Build(); }
+// Built on the first frame, so states given in code after AddComponent count too.
+void Animator::Start() { Build(); }
 
 void Animator::Build() {
     if (built_) return;

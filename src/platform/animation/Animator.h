@@ -69,7 +69,7 @@ public:
     // Time since the current state was entered.
     float stateTime() const { return stateTime_; }
 
-    void Awake() override;
+    void Start() override;
     void LateUpdate() override;
 
     // Checks the states against the parameters; "" when they fit, else the first fault.
