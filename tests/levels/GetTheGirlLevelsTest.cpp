@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "LevelsFixture.h"
+#include "bot/Autoplay.h"
 #include "bot/GetTheGirlLevelBot.h"
+#include "game/utils/JsonUtils.h"
 #include "levels/getthegirl/GetTheGirlBot.h"
 #include "levels/getthegirl/GetTheGirlController.h"
 #include "levels/getthegirl/GetTheGirlPin.h"
 #include "levels/getthegirl/GetTheGirlPlayer.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputDriver.h"
 #include "platform/render/Camera.h"
 
 using namespace engine;
@@ -81,6 +84,56 @@ TEST_P(ShippedGetTheGirlTest, LoadsCleanAndItsBotWinsIt) {
         std::cout << GetParam() << " seed " << seed << ": " << player->attempts(GetParam()) << " attempt(s)\n";
         GameObject::DestroyImmediate(botObject);
     }
+}
+
+// Where the level list puts a template (-1 when it is not there).
+int IndexInList(const std::string& name) {
+    const auto text = Resources::LoadText("Levels/Jsons/levels_variant_0");
+    const auto names = text ? JsonUtils::DeserializeObject<std::vector<std::string>>(*text) : std::nullopt;
+    if (!names) return -1;
+    const auto it = std::find(names->begin(), names->end(), name);
+    return it == names->end() ? -1 : static_cast<int>(it - names->begin());
+}
+
+using GetTheGirlInTheGameTest = LevelsFixture;
+
+// The game scene with the stored level set to `name`; returns its mission once it waits for play.
+template <typename Mission>
+Mission* StartAt(LevelsFixture& f, const std::string& name) {
+    const int index = IndexInList(name);
+    EXPECT_GE(index, 0) << name << " is not in the level list";
+    SettingsStore::SetInt(GameController::KEY_LEVEL, index);
+    GameController* game = f.StartGame();
+    if (!game) return nullptr;
+    Mission* mission = nullptr;
+    f.runtime.RunUntil(
+        [&] {
+            mission = game->levelController ? dynamic_cast<Mission*>(game->levelController->lv.get()) : nullptr;
+            return mission && GameController::gameState == GameState::READY;
+        },
+        15.0f);
+    return mission;
+}
+
+TEST_F(GetTheGirlInTheGameTest, TheBotWinsTheLevelInTheGame) {
+    ASSERT_NE(StartAt<GetTheGirlController>(*this, "GetTheGirl_03"), nullptr);
+    testing::internal::CaptureStdout();
+    bot::StartAutoplay(1, 5);
+    runtime.RunUntil([] { return Application::quitRequested(); }, 120.0f);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("GetTheGirl_03 win"), std::string::npos) << out;
+}
+
+TEST_F(GetTheGirlInTheGameTest, OpeningTheGateBeforeTheRockFallsLosesTheLevel) {
+    auto* mission = StartAt<GetTheGirlController>(*this, "GetTheGirl_03");
+    ASSERT_NE(mission, nullptr);
+    auto* gate = mission->gameObject().transform().Find("Gate")->gameObject().GetComponent<GetTheGirlPin>();
+    ASSERT_NE(gate, nullptr);
+    runtime.RunFor(0.5f);
+    InputDriver(runtime).Tap(bot::GetTheGirlLevelBot::ScreenPointOf(*gate));
+    runtime.RunUntil([] { return GameController::gameState == GameState::LOSE; }, 15.0f);
+    EXPECT_EQ(GameController::gameState, GameState::LOSE);
+    EXPECT_TRUE(gate->isAnimation);
 }
 
 INSTANTIATE_TEST_SUITE_P(GetTheGirl, ShippedGetTheGirlTest,

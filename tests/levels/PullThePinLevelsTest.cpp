@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "LevelsFixture.h"
+#include "bot/Autoplay.h"
 #include "bot/PullThePinBot.h"
+#include "game/utils/JsonUtils.h"
 #include "levels/pullthepin/PullThePinBall.h"
 #include "levels/pullthepin/PullThePinController.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputDriver.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 
@@ -93,6 +96,61 @@ TEST_P(ShippedPullThePinTest, LoadsCleanAndItsBotWinsIt) {
         std::cout << GetParam() << " seed " << seed << ": " << player->attempts(GetParam()) << " attempt(s)\n";
         GameObject::DestroyImmediate(botObject);
     }
+}
+
+// Where the level list puts a template (-1 when it is not there).
+int IndexInList(const std::string& name) {
+    const auto text = Resources::LoadText("Levels/Jsons/levels_variant_0");
+    const auto names = text ? JsonUtils::DeserializeObject<std::vector<std::string>>(*text) : std::nullopt;
+    if (!names) return -1;
+    const auto it = std::find(names->begin(), names->end(), name);
+    return it == names->end() ? -1 : static_cast<int>(it - names->begin());
+}
+
+using PullThePinInTheGameTest = LevelsFixture;
+
+// The game scene with the stored level set to `name`; returns its mission once it waits for play.
+template <typename Mission>
+Mission* StartAt(LevelsFixture& f, const std::string& name) {
+    const int index = IndexInList(name);
+    EXPECT_GE(index, 0) << name << " is not in the level list";
+    SettingsStore::SetInt(GameController::KEY_LEVEL, index);
+    GameController* game = f.StartGame();
+    if (!game) return nullptr;
+    Mission* mission = nullptr;
+    f.runtime.RunUntil(
+        [&] {
+            mission = game->levelController ? dynamic_cast<Mission*>(game->levelController->lv.get()) : nullptr;
+            return mission && GameController::gameState == GameState::READY;
+        },
+        15.0f);
+    return mission;
+}
+
+TEST_F(PullThePinInTheGameTest, TheBotWinsTheLevelInTheGame) {
+    ASSERT_NE(StartAt<PullThePinController>(*this, "PullThePin_02"), nullptr);
+    testing::internal::CaptureStdout();
+    bot::StartAutoplay(1, 5);
+    runtime.RunUntil([] { return Application::quitRequested(); }, 120.0f);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("PullThePin_02 win"), std::string::npos) << out;
+}
+
+TEST_F(PullThePinInTheGameTest, DroppingTheGreyBallsFirstLosesTheLevel) {
+    auto* mission = StartAt<PullThePinController>(*this, "PullThePin_02");
+    ASSERT_NE(mission, nullptr);
+    GameObject* pin = &mission->gameObject().transform().Find("PinLower")->gameObject();
+    runtime.RunFor(0.5f);
+    // Grabbed at its handle end and pulled out to the right.
+    const Vector3 grab = pin->transform().TransformPoint({0.9f, 0, 0});
+    auto screen = [](Vector3 w) {
+        const Vector3 s = Camera::main()->WorldToScreenPoint(w);
+        return Vector2(s.x, s.y);
+    };
+    InputDriver(runtime).Drag(screen(grab), screen(grab + Vector3(2.2f, 0, 0)), 12);
+    runtime.RunUntil([] { return GameController::gameState == GameState::LOSE; }, 15.0f);
+    EXPECT_EQ(GameController::gameState, GameState::LOSE);
+    EXPECT_EQ(mission->ballsHitMug, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(PullThePin, ShippedPullThePinTest,
