@@ -7,12 +7,12 @@
 void GetTheGirlBot::Awake() { StartFacing(); }
 
 void GetTheGirlBot::OnCollisionEnter(const engine::Collision& collision) {
-    for (engine::Collider* collider : OtherColliders(collision)) {
-        engine::GameObject& other = collider->gameObject();
+    ForEachOther(collision, [this](engine::Collider& collider) {
+        engine::GameObject& other = collider.gameObject();
         if (other.CompareTag(Tags::Player) && !isDead) {
             SetTrigger(attackState);
             if (OnHitedPlayer) OnHitedPlayer(other.GetComponent<GetTheGirlPlayer>());
-            return;
+            return true;
         }
         if (other.CompareTag(Tags::Ball)) {
             canMove = false;
@@ -20,7 +20,8 @@ void GetTheGirlBot::OnCollisionEnter(const engine::Collision& collision) {
             SetBool(normalState, false);
             SetBool(deadState, true);
             LeavePhysics();
-            return;
+            return true;
         }
-    }
+        return false;
+    });
 }

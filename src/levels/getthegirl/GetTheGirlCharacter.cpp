@@ -61,13 +61,3 @@ void GetTheGirlCharacter::LeavePhysics() {
     if (auto* collider = gameObject().GetComponent<engine::Collider>()) collider->SetEnabled(false);
     if (auto* body = gameObject().GetComponent<engine::Rigidbody>()) engine::GameObject::Destroy(body);
 }
-
-const std::vector<engine::Collider*>& GetTheGirlCharacter::OtherColliders(const engine::Collision& collision) {
-    // Reused: contacts arrive every step and a frame should not allocate.
-    static std::vector<engine::Collider*> others;
-    others.clear();
-    for (const auto& contact : collision.contacts)
-        if (contact.otherCollider) others.push_back(contact.otherCollider);
-    if (others.empty() && collision.collider) others.push_back(collision.collider);
-    return others;
-}

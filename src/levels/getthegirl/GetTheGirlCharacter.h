@@ -6,10 +6,10 @@
 // template gives.
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace engine {
@@ -42,10 +42,22 @@ protected:
     // Out of the physics world: no collider, no body. The pose stays.
     void LeavePhysics();
     void StartFacing();
-    // The other side's collider of each contact, in order (the collision's
-    // collider when it carries no contact points).
-    static const std::vector<engine::Collider*>& OtherColliders(const engine::Collision& collision);
+    // Calls fn with the other side's collider of each contact, in order (the
+    // collision's collider when it carries no contact points), until fn returns true.
+    template <typename Fn>
+    static void ForEachOther(const engine::Collision& collision, Fn fn);
 
 private:
     void Look();
 };
+
+template <typename Fn>
+void GetTheGirlCharacter::ForEachOther(const engine::Collision& collision, Fn fn) {
+    bool any = false;
+    for (const auto& contact : collision.contacts) {
+        if (!contact.otherCollider) continue;
+        any = true;
+        if (fn(*contact.otherCollider)) return;
+    }
+    if (!any && collision.collider) fn(*collision.collider);
+}

@@ -7,21 +7,23 @@
 
 void GetTheGirlPlayer::Awake() {
     StartFacing();
+    // Their full size, taken before any pop can leave them at 0.
+    if (iconWin) iconWinScale_ = iconWin->transform().localScale();
+    if (iconLose) iconLoseScale_ = iconLose->transform().localScale();
     if (iconWin) iconWin->SetActive(false);
     if (iconLose) iconLose->SetActive(false);
 }
 
 void GetTheGirlPlayer::OnCollisionEnter(const engine::Collision& collision) {
-    for (engine::Collider* other : OtherColliders(collision)) {
-        if (other->gameObject().CompareTag(Tags::Player)) {
-            if (OnHitedPlayer) OnHitedPlayer();
-            return;
-        }
-    }
+    ForEachOther(collision, [this](engine::Collider& other) {
+        if (!other.gameObject().CompareTag(Tags::Player)) return false;
+        if (OnHitedPlayer) OnHitedPlayer();
+        return true;
+    });
 }
 
-void GetTheGirlPlayer::Win() { Pose(winState, iconWin); }
-void GetTheGirlPlayer::Lose() { Pose(loseState, iconLose); }
+void GetTheGirlPlayer::Win() { Pose(winState, iconWin, iconWinScale_); }
+void GetTheGirlPlayer::Lose() { Pose(loseState, iconLose, iconLoseScale_); }
 
 void GetTheGirlPlayer::Dead() {
     canMove = false;
@@ -30,13 +32,14 @@ void GetTheGirlPlayer::Dead() {
     LeavePhysics();
 }
 
-void GetTheGirlPlayer::Pose(const std::string& state, const engine::Ref<engine::GameObject>& icon) {
+void GetTheGirlPlayer::Pose(const std::string& state, const engine::Ref<engine::GameObject>& icon,
+                            const engine::Vector3& size) {
     canMove = false;
     SetBool(normalState, false);
     SetBool(state, true);
     if (!icon) return;
     engine::Transform& t = icon->transform();
-    const engine::Vector3 size = t.localScale();
+    engine::Tween::KillTweensOf(t);
     icon->SetActive(true);
     t.SetLocalScale(engine::Vector3(0.0f));
     engine::Tween::Scale(t, size, ICON_POP_TIME);

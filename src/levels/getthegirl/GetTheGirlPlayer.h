@@ -30,5 +30,7 @@ protected:
     float LookAhead() const override { return PLAYER_LOOK_AHEAD; }
 
 private:
-    void Pose(const std::string& state, const engine::Ref<engine::GameObject>& icon);
+    void Pose(const std::string& state, const engine::Ref<engine::GameObject>& icon, const engine::Vector3& size);
+    engine::Vector3 iconWinScale_{1.0f};
+    engine::Vector3 iconLoseScale_{1.0f};
 };
