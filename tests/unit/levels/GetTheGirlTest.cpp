@@ -82,6 +82,7 @@ struct GetTheGirlTest : LevelFixture {
         p->loseState = "Lose";
         p->deadState = "Dead";
         p->iconWin = GameObject::Create("IconWin", &o->transform());
+        p->iconWin->transform().SetLocalScale(Vector3(0.7f));
         p->iconLose = GameObject::Create("IconLose", &o->transform());
         return p;
     }
@@ -186,6 +187,7 @@ TEST_F(GetTheGirlTest, TwoPlayersMeetingWinOnceOneRealSecondLater) {
         EXPECT_TRUE(p->animator->GetBool("Win"));
         EXPECT_FALSE(p->animator->GetBool("Walk"));
         EXPECT_TRUE(p->iconWin->activeSelf());
+        EXPECT_GT(p->iconWin->transform().localScale().x, 0.5f) << "popped up to its size";
         EXPECT_FALSE(p->iconLose->activeSelf());
     }
     runtime.RunFor(3.0f);
