@@ -49,6 +49,8 @@ protected:
 
 private:
     void Look();
+    // How far ahead its own collider reaches: 0 without one, -1 when not an upright capsule.
+    float OwnReach() const;
 };
 
 template <typename Fn>
