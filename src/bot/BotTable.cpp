@@ -11,6 +11,9 @@
 #include "bot/SortGroupBot.h"
 #include "bot/SortStuffBot.h"
 #include "bot/SupermarketBot.h"
+#include "bot/GetTheGirlLevelBot.h"
+#include "bot/LevelBot.h"
+#include "bot/PullThePinBot.h"
 #include "game/LevelMission.h"
 #include "levels/car/CarDrawingController.h"
 #include "levels/cleaner/CleanerController.h"
@@ -24,6 +27,8 @@
 #include "levels/sortgroup/SortGroupController.h"
 #include "levels/sortstuff/SortStuffController.h"
 #include "levels/supermarket/SuperMarketController.h"
+#include "levels/getthegirl/GetTheGirlController.h"
+#include "levels/pullthepin/PullThePinController.h"
 
 namespace bot {
 
@@ -42,6 +47,8 @@ const std::vector<BotTableEntry>& BotTable() {
         Plays<ColorHouseController, ColorHouseBot>(),
         Plays<CleanerController, CleanerBot>(),
         Plays<CleanGlassController, CleanGlassBot>(),
+        Plays<GetTheGirlController, GetTheGirlLevelBot>(),
+        Plays<PullThePinController, PullThePinBot>(),
     };
     return table;
 }

@@ -77,6 +77,8 @@ void RegisterPerfect();
 void RegisterColorHouse();
 void RegisterCleaner();     // levels/cleaner/CleanerComponents.cpp
 void RegisterCleanGlass();  // levels/cleanglass/CleanGlassComponents.cpp
+void RegisterGetTheGirl();  // src/levels/getthegirl
+void RegisterPullThePin();  // src/levels/pullthepin
 
 void RegisterLevelComponents() {
     Layers::RegisterNames();
@@ -93,4 +95,6 @@ void RegisterLevelComponents() {
     RegisterColorHouse();
     RegisterCleaner();
     RegisterCleanGlass();
+    RegisterGetTheGirl();
+    RegisterPullThePin();
 }

@@ -12,6 +12,7 @@ void RegisterEngineComponents() {
     RegisterRenderComponents();
     RegisterUiComponents();
     RegisterAudioComponents();
+    RegisterAnimationComponents();
     // Objects from templates answer presses on their colliders in any runtime
     // that loads them, whoever set that runtime up.
     ConnectWorldPicking();

@@ -1,0 +1,29 @@
+#include "levels/getthegirl/GetTheGirlPin.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/tween/Tween.h"
+
+void GetTheGirlPin::Awake() { CanMove(canMove); }
+
+void GetTheGirlPin::CanMove(bool value) {
+    canMove = value;
+    if (arrowRed) arrowRed->SetActive(!value);
+    if (arrowGreen) arrowGreen->SetActive(value);
+}
+
+void GetTheGirlPin::OnPointerDown() {
+    if (isAnimation || !canMove) return;
+    isAnimation = true;
+    const engine::Vector3 to = transform().localPosition() + engine::Vector3(direction.x, direction.y, 0);
+    engine::Ref<GetTheGirlPin> self(this);
+    engine::Tween::LocalMove(transform(), to, moveDuration)
+        .SetEase(engine::Ease::Linear)
+        .SetTarget(engine::Ref<engine::Object>(this))
+        .OnComplete([self] {
+            if (!self) return;
+            if (self->arrowRed) self->arrowRed->SetActive(false);
+            if (self->arrowGreen) self->arrowGreen->SetActive(false);
+        });
+    movedTrigger.Invoke();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Pull the pin: coloured balls must reach the mug. More than 95 % of them in
+// the mug wins; a grey ball in the mug loses. Grey balls turn coloured by
+// touching coloured ones, and then count too (the shown percentage can drop
+// when one does). The first decisive ball settles the level.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "game/LevelMission.h"
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
+#include "platform/render/Material.h"
+
+namespace engine {
+class Collider;
+class TextMesh;
+struct Gesture;
+}  // namespace engine
+
+class ColliderTrigger;
+class PullThePinBall;
+
+class PullThePinController : public LevelMission {
+public:
+    static constexpr float WIN_PERCENT = 95.0f;
+
+    engine::Ref<engine::TextMesh> txtPercent;
+    engine::Ref<ColliderTrigger> triggerBalls;
+    engine::Ref<engine::GameObject> coloredBallsContainer;
+    engine::Ref<engine::GameObject> emptyBallsContainer;
+    std::vector<std::shared_ptr<engine::Material>> ballColors;
+    int ballsHitMug = 0;
+    std::unordered_map<const engine::Collider*, engine::Ref<PullThePinBall>> coloredBallsDic;
+    bool isCalledFinishLevel = false;
+    int clIndex = 0;
+
+    void Awake() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    void HandleOn_BallAskToColor(PullThePinBall& ball);
+    void HandleOn_BallTriggerMug(engine::Collider& cl);
+    void HandleOn_TouchStart(const engine::Gesture& gesture);
+    // Gives the coloured balls the colours in turn from clIndex: a design-time
+    // tidy-up, never run while playing.
+    void SetMat();
+
+    // The coloured balls not yet counted in the mug.
+    int ballsLeft() const { return static_cast<int>(coloredBallsDic.size()) - ballsHitMug; }
+
+private:
+    engine::Connection touchStartConn_;
+    std::vector<PullThePinBall*> BallsUnder(const engine::Ref<engine::GameObject>& container) const;
+};
