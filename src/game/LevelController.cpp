@@ -27,11 +27,11 @@ int LevelController::WrapIndex(int levelId, int count) {
 }
 
 bool LevelController::RefreshLevelList(int64_t difficulty) {
-    // A designer trying one template (--level NAME) plays only that one.
-    if (const std::string& only = engine::CommandLine::Current().level; !only.empty()) {
+    // A designer trying templates (--level NAME,...) plays only those.
+    if (const auto& only = engine::CommandLine::Current().levels; !only.empty()) {
         currentDifficulty = difficulty;
         warnedShortList_ = true;
-        currentLevelsData = {only};
+        currentLevelsData = only;
         return true;
     }
     auto text = engine::Resources::LoadText(kListPrefix + std::to_string(difficulty));

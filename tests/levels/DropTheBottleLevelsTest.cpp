@@ -102,15 +102,25 @@ TEST_F(LevelDataTest, SixDropTheBottleTemplatesRiseInDifficulty) {
     }
 }
 
-TEST_F(LevelDataTest, LevelListsNameAtLeast55PackagedTemplates) {
-    for (int variant : {0, 1}) {
+TEST_F(LevelDataTest, LevelListsInterleaveTheTypesOverTheWholeCollection) {
+    // The level type of a template name: "Pipe_03" -> "Pipe".
+    const auto typeOf = [](const std::string& name) { return name.substr(0, name.rfind('_')); };
+    for (int variant : {0, 1, 2}) {
         SCOPED_TRACE(variant);
         const auto text = Resources::LoadText("Levels/Jsons/levels_variant_" + std::to_string(variant));
         ASSERT_TRUE(text);
         const auto names = JsonUtils::DeserializeObject<std::vector<std::string>>(*text);
         ASSERT_TRUE(names);
-        EXPECT_GE(names->size(), 55u);
+        EXPECT_GE(names->size(), 100u);
+        EXPECT_GE(std::set<std::string>(names->begin(), names->end()).size(), 60u);
         for (const auto& name : *names) EXPECT_NE(Resources::Load<Template>("Levels/Prefabs/" + name), nullptr) << name;
+        // The first levels each teach a different type.
+        std::set<std::string> firstTypes;
+        for (size_t i = 0; i < 5; ++i) firstTypes.insert(typeOf((*names)[i]));
+        EXPECT_EQ(firstTypes.size(), 5u);
+        if (variant == 1) continue;  // the gentle list repeats easy ones between hard ones
+        for (size_t i = 1; i < names->size(); ++i)
+            EXPECT_NE(typeOf((*names)[i]), typeOf((*names)[i - 1])) << "levels " << i << " and " << i + 1;
     }
 }
 
@@ -167,6 +177,7 @@ TEST_F(ShippedRulesTest, ThirdBottleOnTheFloorLosesAtOnce) {
 using AutoplayTest = LevelsFixture;
 
 TEST_F(AutoplayTest, PlaysTheFirstLevelsOfTheGamePrintsOneLineEachAndQuits) {
+    PlayOnly(DropTheBottleTemplates());
     GameController* game = StartGame();
     ASSERT_NE(game, nullptr);
     const int coinsBefore = GameController::Gem();

@@ -14,6 +14,7 @@
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "platform/app/Application.h"
+#include "platform/app/CommandLine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
@@ -39,6 +40,7 @@ struct LevelsFixture : ::testing::Test {
         RegisterAllComponents();
     }
     ~LevelsFixture() override {
+        engine::CommandLine::Set({});
         GameController::gameState = GameState::NONE;
         engine::Application::ResetQuit();
         engine::Application::SetHeadless(true);  // ads close by themselves, as in a headless run
@@ -47,6 +49,13 @@ struct LevelsFixture : ::testing::Test {
 
     // "DropTheBottle_01" ... as packaged, sorted.
     static std::vector<std::string> DropTheBottleTemplates() { return TemplatesNamed("DropTheBottle_"); }
+
+    // The game plays only these templates, in this order (as --level A,B,... does).
+    static void PlayOnly(std::vector<std::string> names) {
+        engine::CommandLineOptions options;
+        options.levels = std::move(names);
+        engine::CommandLine::Set(std::move(options));
+    }
 
     // The packaged level templates whose names start with `prefix`, sorted.
     static std::vector<std::string> TemplatesNamed(const std::string& prefix) {

@@ -148,16 +148,9 @@ TEST_F(SupermarketContentTest, FourteenGoodsWithDistinctCodesPricesAndNames) {
 
 using SupermarketAutoplayTest = LevelsFixture;
 
-TEST_F(SupermarketAutoplayTest, TheGamesAutoplayWinsEverySupermarketInTheList) {
-    // The level list ends with the supermarket tills; start the game at the first of them.
-    const auto text = Resources::LoadText("Levels/Jsons/levels_variant_0");
-    ASSERT_TRUE(text);
-    const auto list = JsonUtils::DeserializeObject<std::vector<std::string>>(*text);
-    ASSERT_TRUE(list);
-    const auto first = std::find(list->begin(), list->end(), "SuperMarket_01");
-    ASSERT_NE(first, list->end());
-    const int firstLevel = static_cast<int>(first - list->begin());
-    SettingsStore::SetInt(GameController::KEY_LEVEL, firstLevel);
+TEST_F(SupermarketAutoplayTest, TheGamesAutoplayWinsEverySupermarketInARow) {
+    const int firstLevel = 0;
+    PlayOnly(TemplatesNamed("SuperMarket_"));
     GameController* game = StartGame();
     ASSERT_NE(game, nullptr);
     testing::internal::CaptureStdout();

@@ -1,5 +1,6 @@
 #include "platform/app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -71,11 +72,18 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLineOptions
             (arg == "--record" ? o.record : arg == "--replay" ? o.replay : arg == "--shots" ? o.shots : o.gallery) = v;
         } else if (arg == "--level") {
             if (!value(v)) return false;
-            if (!IsPlainName(v)) {
-                error = "--level wants a level template name (letters, digits, '_' or '-'), got '" + v + "'";
-                return false;
+            o.levels.clear();
+            for (size_t start = 0; start <= v.size();) {
+                const size_t comma = std::min(v.find(',', start), v.size());
+                const std::string name = v.substr(start, comma - start);
+                if (!IsPlainName(name)) {
+                    error = "--level wants level template names (letters, digits, '_' or '-', split by ','), got '" +
+                            v + "'";
+                    return false;
+                }
+                o.levels.push_back(name);
+                start = comma + 1;
             }
-            o.level = v;
         } else if (arg == "--validate-levels") {
             o.validateLevels = true;
         } else if (arg == "--dev") {
@@ -217,7 +225,7 @@ const char* CommandLine::Usage() {
            "  --at SECONDS          when to take the screenshot (default 1)\n"
            "  --scene NAME          open Scenes/NAME instead of the game (TestAds, TestRemoteConfig)\n"
            "  --demo-render         a demo of the renderer and the UI toolkit\n"
-           "  --level NAME          play only the level template NAME (Levels/Prefabs/NAME)\n"
+           "  --level NAME[,NAME]   play only these level templates (Levels/Prefabs/NAME), in order\n"
            "  --validate-levels     check every level list and template, let each template's bot play it once\n"
            "  --gallery DIR         a PNG of every template at 1 s and when won, and DIR/index.html\n"
            "  --shots PREFIX        with --autoplay: PREFIX_start.png 1 s into the first level, PREFIX_won.png at its "

@@ -33,7 +33,7 @@ struct CommandLineOptions {
     std::optional<float> seconds;   // --seconds S
     std::filesystem::path record;   // --record FILE: every input event, with its frame
     std::filesystem::path replay;   // --replay FILE
-    std::string level;              // --level NAME: play only this template
+    std::vector<std::string> levels;  // --level NAME[,NAME...]: play only these templates, in order
     std::filesystem::path shots;    // --shots PREFIX: PREFIX_start.png and PREFIX_won.png of the level
     bool validateLevels = false;    // --validate-levels
     std::filesystem::path gallery;  // --gallery DIR

@@ -40,6 +40,7 @@ TEST(CommandLine, OptionsSetWhatTheGameReads) {
     EXPECT_TRUE(ParseOk({"--demo-render"}).demoRender);
     EXPECT_TRUE(ParseOk({"--help"}).help);
     EXPECT_TRUE(ParseOk({"--version"}).version);
+    EXPECT_EQ(ParseOk({"--level", "Pipe_01,Knife_02"}).levels, (std::vector<std::string>{"Pipe_01", "Knife_02"}));
     const CommandLineOptions icon = ParseOk({"--icon", "icon.png", "--icon-size", "64"});
     EXPECT_EQ(icon.icon, "icon.png");
     EXPECT_EQ(icon.iconSize, 64);
@@ -66,6 +67,8 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
         {"--scene", ""},
         {"--data-dir", ""},
         {"--icon", ""},
+        {"--level", "Pipe_01,"},
+        {"--level", "../x"},
         {"--icon-size", "8"},
         {"--icon-size", "4096"},
     };
