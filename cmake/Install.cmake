@@ -21,7 +21,8 @@ foreach(size ${LC_ICON_SIZES})
   add_custom_command(
     OUTPUT ${icon}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/icons/${size}
-    COMMAND $<TARGET_FILE:littlechores> --assets ${CMAKE_SOURCE_DIR}/assets --icon ${icon} --icon-size ${size}
+    # A sanitizer build: the GL driver's own allocations at exit are not ours to report.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:littlechores> --assets ${CMAKE_SOURCE_DIR}/assets --icon ${icon} --icon-size ${size}
     DEPENDS littlechores ${CMAKE_SOURCE_DIR}/assets/Scenes/Icon.json
     COMMENT "Drawing the ${size}x${size} icon"
     VERBATIM)

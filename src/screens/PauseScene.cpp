@@ -52,6 +52,11 @@ void PauseScene::Start() {
 }
 
 void PauseScene::Show() {
+    // The mute key may have switched the sound since the popup was last seen.
+    if (switchSound) {
+        const auto* sound = SoundController::SharedInstance.get();
+        switchSound->SetIsOn(!(sound && sound->IsMute()));
+    }
     if (container) container->Show();
 }
 

@@ -1,5 +1,8 @@
 #include "screens/SoundController.h"
 
+#include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
+
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -16,6 +19,13 @@ void SoundController::Awake() {
         audioSourceDic.try_emplace(clip->name(), source);
     }
     SetIsMute(engine::SettingsStore::GetInt(SAVE_SOUND_KEY, 0) == 1);
+}
+
+void SoundController::Update() {
+    if (!engine::Input::GetKeyDown(MUTE_KEY)) return;
+    // An "m" typed into a text field is a letter, not the mute key.
+    if (const engine::UiSystem* ui = engine::UiSystem::Find(); ui && ui->wantsTextInput()) return;
+    SetIsMute(!_isMute);
 }
 
 void SoundController::SetIsMute(bool isMute) {

@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/input/KeyCode.h"
 
 namespace engine {
 class AudioSource;
@@ -18,7 +19,11 @@ public:
 
     std::map<std::string, engine::Ref<engine::AudioSource>> audioSourceDic;
 
+    static constexpr engine::KeyCode MUTE_KEY = engine::KeyCode::M;
+
     void Awake() override;
+    // The mute key switches the sound as the pause popup's switch does (stored, so it lasts).
+    void Update() override;
 
     void PlaySound(const std::string& soundName, bool isLoop = false, float volumn = 1.0f);
     void StopSound(const std::string& soundName);

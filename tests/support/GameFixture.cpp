@@ -164,6 +164,8 @@ void GameHarness::StartRuntime() {
     engine::AttributionSdk::SetInstance(attribution);
     haptics = std::make_shared<engine::RecordingHaptics>();
     engine::Haptics::SetBackend(haptics);
+    // As the engine's service installation does for the game.
+    engine::AudioSystem::Current().FollowApplicationPause();
     RegisterAllComponents();
 }
 

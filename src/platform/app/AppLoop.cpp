@@ -5,6 +5,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/GameWindow.h"
+#include "platform/core/ApplicationPause.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderWorld.h"
 
@@ -18,6 +19,11 @@ int AppLoop::Run(Runtime& runtime, GameWindow& window) {
     while (window.PumpEvents() && !Application::quitRequested()) {
         runtime.Tick();
         window.Present();
+        if (ApplicationPause::IsPaused()) {
+            // Minimised: a frame now and then is enough, and vsync may not wait for a hidden window.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
         const int fps = Application::targetFrameRate();
         // A display that refreshes no faster than the target already paces
         // the frames through vsync; sleeping as well would halve the rate.

@@ -66,6 +66,7 @@ void InstallEngineServices(const EngineServiceOptions& options) {
     runtime.Service<UiSystem>();
     AudioSystem& audio = runtime.Service<AudioSystem>();
     if (options.openAudioDevice && audio.recorder()) audio.OpenDevice();
+    audio.FollowApplicationPause();
 }
 
 }  // namespace engine

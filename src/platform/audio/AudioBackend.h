@@ -22,6 +22,8 @@ public:
     virtual void SetVolume(VoiceId voice, float volume) = 0;
     virtual bool IsPlaying(VoiceId voice) const = 0;
     virtual void StopAll() = 0;
+    // Holds every playing voice where it is (the game went to the background), or lets them go on.
+    virtual void SetPaused(bool paused) = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
+#include "platform/core/ApplicationPause.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -40,6 +42,13 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) backend = std::make_unique<NullAudioBackend>();
     if (backend_) backend_->StopAll();
     backend_ = std::move(backend);
+    if (ApplicationPause::IsPaused()) backend_->SetPaused(true);
+}
+
+void AudioSystem::FollowApplicationPause() {
+    pauseConnection_ = ApplicationPause::Listen([this](bool paused) {
+        if (backend_) backend_->SetPaused(paused);
+    });
 }
 
 bool AudioSystem::OpenDevice() {

@@ -12,6 +12,7 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/core/Event.h"
 
 namespace engine {
 
@@ -39,8 +40,13 @@ public:
     // Every WAV directly in the folder, sorted by name.
     std::vector<std::shared_ptr<AudioClip>> LoadFolder(std::string_view folder);
 
+    // Sounds hold while the application is paused (in the background) and go
+    // on when it comes back; installed with the engine's services.
+    void FollowApplicationPause();
+
 private:
     std::unique_ptr<AudioBackend> backend_;
+    Connection pauseConnection_;
     std::unordered_map<std::string, std::weak_ptr<AudioClip>> cache_;
 };
 

@@ -29,12 +29,15 @@ public:
     void SetVolume(VoiceId voice, float volume) override;
     bool IsPlaying(VoiceId voice) const override;
     void StopAll() override;
+    void SetPaused(bool paused) override { paused_ = paused; }
+    bool paused() const { return paused_; }
 
     const std::vector<AudioRecord>& records() const { return records_; }
     int PlayCount(std::string_view clip) const;
     void ClearRecords() { records_.clear(); }
 
 private:
+    bool paused_ = false;
     struct Voice {
         VoiceId id;
         std::string clip;

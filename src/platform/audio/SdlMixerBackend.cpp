@@ -109,6 +109,13 @@ bool SdlMixerBackend::IsPlaying(VoiceId voice) const {
     return channel >= 0 && Mix_Playing(channel) != 0;
 }
 
+void SdlMixerBackend::SetPaused(bool paused) {
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 void SdlMixerBackend::StopAll() {
     Mix_HaltChannel(-1);
     channelVoice_.fill(kNoVoice);

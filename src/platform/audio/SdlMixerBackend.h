@@ -24,6 +24,7 @@ public:
     void SetVolume(VoiceId voice, float volume) override;
     bool IsPlaying(VoiceId voice) const override;
     void StopAll() override;
+    void SetPaused(bool paused) override;
 
     const std::string& driver() const { return driver_; }
 

@@ -1,5 +1,7 @@
 #include "platform/core/Runtime.h"
 
+#include "platform/core/ApplicationPause.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -33,7 +35,16 @@ Runtime& Runtime::Current() {
 }
 
 void Runtime::Tick() {
-    const float unscaled = std::min(clock_->NextFrameDelta(), time_.maximumDeltaTime);
+    const float elapsed = clock_->NextFrameDelta();
+    // In the background the game stands still: no time passes (the real time
+    // spent away is dropped, so nothing jumps on return), nothing updates,
+    // input waits in its queue; only completions arrive and the frame is drawn.
+    if (ApplicationPause::IsPaused(*this)) {
+        RunPosted();
+        if (renderer_) renderer_->Render();
+        return;
+    }
+    const float unscaled = std::min(elapsed, time_.maximumDeltaTime);
     time_.unscaledDeltaTime = unscaled;
     time_.deltaTime = unscaled * time_.timeScale;
     time_.unscaledTime += unscaled;
