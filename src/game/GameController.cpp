@@ -154,7 +154,11 @@ constexpr int kMaxCoins = 1'000'000'000;
 constexpr int kMaxChestKeys = 3;
 }  // namespace
 
-int GameController::Level() { return SettingsStore::GetIntInRange(KEY_LEVEL, 0, 0, kMaxCount); }
+// A negative level is left on purpose by the start screen's reset (-1, the
+// next win makes it 0); start-up repairs one that outlived its run.
+int GameController::Level() {
+    return SettingsStore::GetIntInRange(KEY_LEVEL, 0, std::numeric_limits<int>::min(), kMaxCount);
+}
 void GameController::SetLevel(int value) {
     SettingsStore::SetInt(KEY_LEVEL, value);
     if (gameScene) gameScene->SetLevel(value);

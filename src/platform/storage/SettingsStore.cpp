@@ -15,6 +15,7 @@ namespace engine {
 namespace {
 enum Kind { kInt = 0, kFloat = 1, kString = 2 };
 enum class Found { Absent, Match, OtherKind };
+void ForgetWarnings();  // a newly opened store warns afresh
 
 const char* KindName(int kind) {
     switch (kind) {
@@ -307,6 +308,7 @@ SettingsStore::Database& SettingsStore::Db() {
 
 bool SettingsStore::Open(const std::filesystem::path& file) {
     using Result = Database::OpenResult;
+    ForgetWarnings();
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     Database& db = Db();
@@ -328,6 +330,7 @@ bool SettingsStore::Open(const std::filesystem::path& file) {
 }
 
 void SettingsStore::OpenInMemory() {
+    ForgetWarnings();
     Db().Open(":memory:");
     CurrentPath().clear();
 }
@@ -338,15 +341,29 @@ const std::filesystem::path& SettingsStore::Path() { return CurrentPath(); }
 
 namespace {
 // Generic reads cannot repair (they do not know what is sound for the key),
-// so they say it once per key and run.
+// so they say it once per key while one store is open.
+struct Warned {
+    std::mutex mutex;
+    std::set<std::string, std::less<>> keys;
+};
+Warned& WarnedKeys() {
+    static Warned warned;
+    return warned;
+}
+
 void WarnOnce(std::string_view key, const std::string& message) {
-    static std::mutex mutex;
-    static std::set<std::string, std::less<>> warned;
+    Warned& warned = WarnedKeys();
     {
-        std::lock_guard lock(mutex);
-        if (!warned.emplace(key).second) return;
+        std::lock_guard lock(warned.mutex);
+        if (!warned.keys.emplace(key).second) return;
     }
     Log::Warning("SettingsStore: '" + std::string(key) + "' " + message);
+}
+
+void ForgetWarnings() {
+    Warned& warned = WarnedKeys();
+    std::lock_guard lock(warned.mutex);
+    warned.keys.clear();
 }
 
 Found ReadInt64(std::string_view key, std::int64_t& out, int& stored) {

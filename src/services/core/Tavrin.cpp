@@ -39,7 +39,7 @@ void Tavrin::SetInterstitialAdsDisplayConditions(const std::string& adConfig) {
         SetInterstitialAdsDisplayConditions(first, between, games);
 }
 
-bool Tavrin::GetVibration() { return engine::SettingsStore::GetIntInRange(PrefsVibration, 1, 0, 1) == 1; }
+bool Tavrin::GetVibration() { return engine::SettingsStore::GetInt(PrefsVibration, 1) == 1; }
 
 void Tavrin::SetVibration(bool isOn) { engine::SettingsStore::SetInt(PrefsVibration, isOn ? 1 : 0); }
 

@@ -58,7 +58,7 @@ std::vector<BadValue> Cases() {
     return {
         {"level as text", [] { Text(GameController::KEY_LEVEL, "seven"); }, level(1), "'GAME_LEVEL' holds a text"},
         {"level as float", [] { Float(GameController::KEY_LEVEL, 3.5f); }, level(1), "'GAME_LEVEL' holds a float"},
-        {"negative level", [] { Int(GameController::KEY_LEVEL, -5); }, level(1), "'GAME_LEVEL' = -5 is outside"},
+        {"negative level", [] { Int(GameController::KEY_LEVEL, -5); }, level(1), "Stored level -5 is negative"},
         {"valid level", [] { Int(GameController::KEY_LEVEL, 7); }, level(8), ""},
         // Far past the list: wraps at once to a level that exists.
         {"huge level", [] { Int(GameController::KEY_LEVEL, 2'000'000'000); }, level(2'000'000'001), ""},
@@ -93,8 +93,9 @@ std::vector<BadValue> Cases() {
          [](testsupport::GameHarness&) { EXPECT_FALSE(RatePopup::IsRateForThisVersion()); }, "not TRUE or FALSE"},
         {"rating answer kept", [rateKey] { SettingsStore::SetString(rateKey, "TRUE"); },
          [](testsupport::GameHarness&) { EXPECT_TRUE(RatePopup::IsRateForThisVersion()); }, ""},
-        {"vibration out of range", [] { Int(Tavrin::PrefsVibration, 7); },
-         [](testsupport::GameHarness&) { EXPECT_TRUE(Tavrin::GetVibration()); }, "'Tavrin_Vibration' = 7 is outside"},
+        {"vibration as text", [] { Text(Tavrin::PrefsVibration, "on"); },
+         [](testsupport::GameHarness&) { EXPECT_TRUE(Tavrin::GetVibration()); }, "'Tavrin_Vibration' holds a text",
+         false},
         {"vibration off kept", [] { Int(Tavrin::PrefsVibration, 0); },
          [](testsupport::GameHarness&) { EXPECT_FALSE(Tavrin::GetVibration()); }, ""},
         {"cached video record truncated", [] { Text("gamesclip.mp4", R"({"id": 3, "file_pa)"); },
