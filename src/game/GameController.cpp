@@ -1,5 +1,7 @@
 #include "game/GameController.h"
 
+#include <limits>
+
 #include "game/LevelController.h"
 #include "platform/storage/SettingsStore.h"
 #include "screens/CameraController.h"
@@ -143,32 +145,50 @@ void GameController::ReplayLevelWithAds() {
         false);
 }
 
-int GameController::Level() { return SettingsStore::GetInt(KEY_LEVEL, 0); }
+// Stored progress is checked on every read: a value a crash, an old build or a
+// hand edit left behind is clamped into what the game can play on (and said
+// once, since the repair is written back). The upper bounds leave room for +1.
+namespace {
+constexpr int kMaxCount = std::numeric_limits<int>::max() - 1;
+constexpr int kMaxCoins = 1'000'000'000;
+constexpr int kMaxChestKeys = 3;
+}  // namespace
+
+// A negative level is left on purpose by the start screen's reset (-1, the
+// next win makes it 0); start-up repairs one that outlived its run.
+int GameController::Level() {
+    return SettingsStore::GetIntInRange(KEY_LEVEL, 0, std::numeric_limits<int>::min(), kMaxCount);
+}
 void GameController::SetLevel(int value) {
     SettingsStore::SetInt(KEY_LEVEL, value);
     if (gameScene) gameScene->SetLevel(value);
 }
 
-int GameController::Gem() { return SettingsStore::GetInt(KEY_GEM, 1500); }
+int GameController::Gem() { return SettingsStore::GetIntInRange(KEY_GEM, 1500, 0, kMaxCoins); }
 void GameController::SetGem(int value) {
     SettingsStore::SetInt(KEY_GEM, value);
     if (gameScene) gameScene->SetGem(value);
     if (OnGemChanged.ListenerCount() > 0) OnGemChanged(value);
 }
 
-int GameController::BestScore() { return SettingsStore::GetInt(KEY_BEST_SCORE, 0); }
+int GameController::BestScore() { return SettingsStore::GetIntInRange(KEY_BEST_SCORE, 0, 0, kMaxCount); }
 void GameController::SetBestScore(int value) {
     SettingsStore::SetInt(KEY_BEST_SCORE, value);
     if (gameScene) gameScene->SetBestScore(value);
 }
 
-int GameController::ChestTreasureKeys() { return SettingsStore::GetInt(KEY_CHEST_KEYS, 0); }
+int GameController::ChestTreasureKeys() { return SettingsStore::GetIntInRange(KEY_CHEST_KEYS, 0, 0, kMaxChestKeys); }
 void GameController::SetChestTreasureKeys(int value) {
     SettingsStore::SetInt(KEY_CHEST_KEYS, value);
     if (gameScene) gameScene->ShowChestTreasureKeys(value);
 }
 
-int GameController::TrackLevelShowUnlockShopItem() { return SettingsStore::GetInt(KEY_TRACK_UNLOCK, 0); }
+// The win screen parks the counters at -1 before it shows an extra.
+int GameController::TrackLevelShowUnlockShopItem() {
+    return SettingsStore::GetIntInRange(KEY_TRACK_UNLOCK, 0, -1, kMaxCount);
+}
 void GameController::SetTrackLevelShowUnlockShopItem(int value) { SettingsStore::SetInt(KEY_TRACK_UNLOCK, value); }
-int GameController::TrackLevelShowOneTimeOffer() { return SettingsStore::GetInt(KEY_TRACK_OFFER, 2); }
+int GameController::TrackLevelShowOneTimeOffer() {
+    return SettingsStore::GetIntInRange(KEY_TRACK_OFFER, 2, -1, kMaxCount);
+}
 void GameController::SetTrackLevelShowOneTimeOffer(int value) { SettingsStore::SetInt(KEY_TRACK_OFFER, value); }

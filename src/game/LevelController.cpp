@@ -21,9 +21,12 @@ const std::string kPrefabPrefix = "Levels/Prefabs/";
 
 int LevelController::WrapIndex(int levelId, int count) {
     if (count <= 0) return -1;
+    if (levelId < count) return levelId;
+    // Past the end the last `span` levels repeat; arithmetic, not a loop, so
+    // a huge stored level costs nothing.
     const int span = count < WRAP_LENGTH ? count : WRAP_LENGTH;
-    while (levelId >= count) levelId -= span;
-    return levelId;
+    const int steps = (levelId - count) / span + 1;
+    return levelId - steps * span;
 }
 
 bool LevelController::RefreshLevelList(int64_t difficulty) {

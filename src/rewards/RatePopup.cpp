@@ -1,6 +1,7 @@
 #include "rewards/RatePopup.h"
 
 #include "platform/app/Application.h"
+#include "platform/core/Log.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Selectable.h"
 #include "rewards/FeedbackPopupManager.h"
@@ -9,7 +10,13 @@
 std::string RatePopup::VersionKey(std::string_view version) { return RATE_FOR_VERSION_KEY + std::string(version); }
 
 bool RatePopup::IsRateForVersion(std::string_view version) {
-    return engine::SettingsStore::GetString(VersionKey(version), "FALSE") == "TRUE";
+    const std::string key = VersionKey(version);
+    const std::string stored = engine::SettingsStore::GetString(key, "FALSE");
+    if (stored == "TRUE" || stored == "FALSE") return stored == "TRUE";
+    // Anything else is not a tap on the smile: asked again, said once.
+    engine::Log::Warning("RatePopup: '" + key + "' holds '" + stored.substr(0, 40) + "', not TRUE or FALSE; reset");
+    engine::SettingsStore::DeleteKey(key);
+    return false;
 }
 
 bool RatePopup::IsRateForThisVersion() { return IsRateForVersion(engine::Application::version()); }

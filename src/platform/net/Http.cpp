@@ -218,6 +218,13 @@ std::string_view HttpResponse::Header(std::string_view name) const {
     return {};
 }
 
+namespace {
+std::atomic<double>& TimeoutLimit() {
+    static std::atomic<double> limit{0};
+    return limit;
+}
+}  // namespace
+
 HttpResponse Http::Perform(const HttpRequest& request) {
     if (!IsHttpUrl(request.url))
         return Fail(HttpErrorKind::InvalidRequest, "only http and https addresses are allowed");
@@ -267,8 +274,10 @@ HttpResponse Http::Perform(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    if (request.timeoutSeconds > 0) {
-        const long ms = static_cast<long>(std::min(request.timeoutSeconds, 86400.0) * 1000.0);
+    double timeout = request.timeoutSeconds;
+    if (const double limit = TimeoutLimit().load(); limit > 0) timeout = timeout > 0 ? std::min(timeout, limit) : limit;
+    if (timeout > 0) {
+        const long ms = static_cast<long>(std::min(timeout, 86400.0) * 1000.0);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max(ms, 1L));
     }
     if (IsLoopbackHost(request.url)) curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
@@ -362,5 +371,7 @@ void Http::Fire(const std::string& url, const HttpHeaders& headers, double timeo
 }
 
 int Http::InFlight() { return Pool().InFlight(); }
+
+void Http::SetTimeoutLimit(double seconds) { TimeoutLimit() = seconds; }
 
 }  // namespace engine

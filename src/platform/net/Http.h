@@ -85,6 +85,9 @@ public:
 
     // Requests queued or running right now.
     static int InFlight();
+    // Caps every request's time-out (<= 0: each keeps its own). Lets a test
+    // of a dead or crawling server run in seconds with the shipped time-outs.
+    static void SetTimeoutLimit(double seconds);
 };
 
 }  // namespace engine

@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <mutex>
+#include <set>
 
 #include "platform/core/Log.h"
 
@@ -12,6 +14,29 @@ namespace engine {
 
 namespace {
 enum Kind { kInt = 0, kFloat = 1, kString = 2 };
+enum class Found { Absent, Match, OtherKind };
+void ForgetWarnings();  // a newly opened store warns afresh
+
+const char* KindName(int kind) {
+    switch (kind) {
+        case kInt:
+            return "an integer";
+        case kFloat:
+            return "a float";
+        case kString:
+            return "a text";
+        default:
+            return "a value of unknown kind";
+    }
+}
+
+// Failures that say the file can no longer take writes, as opposed to a bad
+// statement or a busy lock.
+bool IsStorageFailure(int code) {
+    code &= 0xff;
+    return code == SQLITE_READONLY || code == SQLITE_FULL || code == SQLITE_IOERR || code == SQLITE_CANTOPEN ||
+           code == SQLITE_PERM;
+}
 
 // SQLite binds a null pointer as SQL NULL; an empty key or value is still text.
 int BindText(sqlite3_stmt* s, int col, std::string_view text) {
@@ -25,6 +50,7 @@ constexpr const char* kSchema =
 // always bound, never spliced into SQL.
 class SettingsStore::Database {
 public:
+    static Database& Instance();
     ~Database() { CloseLocked(); }
 
     enum class OpenResult { Ok, NotAStore, Unavailable };
@@ -56,22 +82,43 @@ public:
         CloseLocked();
     }
 
+    // Copies the store file into a fresh in-memory store without writing to
+    // it: for a file in a folder that cannot be written.
+    bool OpenCopyOf(const std::string& file) {
+        std::lock_guard lock(mutex_);
+        CloseLocked();
+        // Plain read-only first (it sees a WAL the last run left); a folder
+        // where not even the shared-memory file can be made needs immutable.
+        for (const std::string& name : {file, "file:" + file + "?immutable=1"}) {
+            sqlite3* source = nullptr;
+            const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+            const bool ok =
+                sqlite3_open_v2(name.c_str(), &source, flags, nullptr) == SQLITE_OK && OpenMemoryFromLocked(source);
+            if (source) sqlite3_close(source);
+            if (ok) return true;
+        }
+        CloseLocked();
+        return false;
+    }
+
     bool IsOpen() {
         std::lock_guard lock(mutex_);
         return db_ != nullptr;
     }
 
-    // Reads a value of the given kind; false when absent or of another kind.
+    // Reads a value of the given kind. `stored` gets the kind found.
     template <typename Fn>
-    bool Read(std::string_view key, Kind kind, Fn&& take) {
+    Found Read(std::string_view key, Kind kind, Fn&& take, int* stored = nullptr) {
         std::lock_guard lock(mutex_);
-        if (!get_) return false;
+        if (!get_) return Found::Absent;
         sqlite3_reset(get_);
         BindText(get_, 1, key);
-        bool found = false;
-        if (sqlite3_step(get_) == SQLITE_ROW && sqlite3_column_int(get_, 0) == kind) {
-            take(get_, 1);
-            found = true;
+        Found found = Found::Absent;
+        if (sqlite3_step(get_) == SQLITE_ROW) {
+            const int actual = sqlite3_column_int(get_, 0);
+            if (stored) *stored = actual;
+            found = actual == kind ? Found::Match : Found::OtherKind;
+            if (found == Found::Match) take(get_, 1);
         }
         sqlite3_reset(get_);
         return found;
@@ -80,14 +127,29 @@ public:
     template <typename Bind>
     void Write(std::string_view key, Kind kind, Bind&& bind) {
         std::lock_guard lock(mutex_);
-        if (!set_) return;
-        sqlite3_reset(set_);
-        BindText(set_, 1, key);
-        sqlite3_bind_int(set_, 2, kind);
-        bind(set_, 3);
-        if (sqlite3_step(set_) != SQLITE_DONE)
-            Log::Error("SettingsStore: could not write '" + std::string(key) + "': " + sqlite3_errmsg(db_));
-        sqlite3_reset(set_);
+        // A second pass only after the store moved into memory.
+        for (int pass = 0; pass < 2 && set_; ++pass) {
+            sqlite3_reset(set_);
+            BindText(set_, 1, key);
+            sqlite3_bind_int(set_, 2, kind);
+            bind(set_, 3);
+            const int rc = sqlite3_step(set_);
+            sqlite3_reset(set_);
+            if (rc == SQLITE_DONE) return;
+            const std::string why = sqlite3_errmsg(db_);
+            if (pass == 0 && !inMemory_ && IsStorageFailure(rc) && MoveToMemoryLocked()) {
+                Log::Error("SettingsStore: cannot write the settings file (" + why +
+                           "); progress is kept in memory for this run");
+                continue;
+            }
+            Log::Error("SettingsStore: could not write '" + std::string(key) + "': " + why);
+            return;
+        }
+    }
+
+    bool InMemory() {
+        std::lock_guard lock(mutex_);
+        return inMemory_;
     }
 
     bool Has(std::string_view key) {
@@ -118,13 +180,53 @@ public:
     }
 
 private:
-    void CloseLocked() {
+    // A fresh in-memory store holding everything `source` holds.
+    bool OpenMemoryFromLocked(sqlite3* source) {
+        sqlite3* memory = nullptr;
+        if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+            if (memory) sqlite3_close(memory);
+            return false;
+        }
+        sqlite3_backup* copy = sqlite3_backup_init(memory, "main", source, "main");
+        const bool copied = copy && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+        if (copy) sqlite3_backup_finish(copy);
+        sqlite3* previous = db_;
+        db_ = memory;
+        // The copy may be of an empty file (no table yet).
+        if (!copied || !Exec(kSchema) || !Prepare()) {
+            db_ = previous;
+            sqlite3_close(memory);
+            return false;
+        }
+        inMemory_ = true;
+        return true;
+    }
+
+    // The file stopped taking writes: carry on from its content in memory.
+    bool MoveToMemoryLocked() {
+        sqlite3* file = db_;
+        FinalizeLocked();
+        if (!OpenMemoryFromLocked(file)) {
+            db_ = file;
+            Prepare();
+            return false;
+        }
+        sqlite3_close(file);
+        return true;
+    }
+
+    void FinalizeLocked() {
         for (auto** s : {&get_, &set_, &has_, &del_, &delAll_}) {
             if (*s) sqlite3_finalize(*s);
             *s = nullptr;
         }
+    }
+
+    void CloseLocked() {
+        FinalizeLocked();
         if (db_) sqlite3_close(db_);
         db_ = nullptr;
+        inMemory_ = false;
     }
 
     bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -136,8 +238,8 @@ private:
         if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) return Verdict();
         const int step = sqlite3_step(check);
         const auto* text = step == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : nullptr;
-        Health health = step == SQLITE_ROW ? (text && std::string_view(text) == "ok" ? Health::Ok : Health::Damaged)
-                                           : Verdict();
+        Health health =
+            step == SQLITE_ROW ? (text && std::string_view(text) == "ok" ? Health::Ok : Health::Damaged) : Verdict();
         sqlite3_finalize(check);
         return health;
     }
@@ -153,15 +255,17 @@ private:
             return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK;
         };
         return prep("SELECT kind, value FROM settings WHERE key = ?1", &get_) &&
-               prep("INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) "
-                    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                    &set_) &&
+               prep(
+                   "INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) "
+                   "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                   &set_) &&
                prep("SELECT 1 FROM settings WHERE key = ?1", &has_) &&
                prep("DELETE FROM settings WHERE key = ?1", &del_) && prep("DELETE FROM settings", &delAll_);
     }
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
+    bool inMemory_ = false;  // moved from a file into memory
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* has_ = nullptr;
@@ -178,9 +282,8 @@ std::filesystem::path& CurrentPath() {
 bool MoveAside(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return false;
-    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     // Never overwrite an earlier casualty: it may be the only copy of someone's progress.
     auto aside = file.string() + ".corrupt-" + std::to_string(stamp);
     for (int n = 1; std::filesystem::exists(aside, ec); ++n)
@@ -205,6 +308,7 @@ SettingsStore::Database& SettingsStore::Db() {
 
 bool SettingsStore::Open(const std::filesystem::path& file) {
     using Result = Database::OpenResult;
+    ForgetWarnings();
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     Database& db = Db();
@@ -214,13 +318,19 @@ bool SettingsStore::Open(const std::filesystem::path& file) {
         CurrentPath() = file;
         return true;
     }
+    CurrentPath().clear();
+    if (std::filesystem::is_regular_file(file, ec) && db.OpenCopyOf(file.string())) {
+        Log::Error("SettingsStore: cannot write '" + file.string() +
+                   "'; its settings are read, and progress is kept in memory for this run");
+        return false;
+    }
     Log::Error("SettingsStore: cannot open '" + file.string() + "'; settings will not persist in this run");
     db.Open(":memory:");
-    CurrentPath().clear();
     return false;
 }
 
 void SettingsStore::OpenInMemory() {
+    ForgetWarnings();
     Db().Open(":memory:");
     CurrentPath().clear();
 }
@@ -229,28 +339,111 @@ void SettingsStore::Close() { OpenInMemory(); }
 
 const std::filesystem::path& SettingsStore::Path() { return CurrentPath(); }
 
+namespace {
+// Generic reads cannot repair (they do not know what is sound for the key),
+// so they say it once per key while one store is open.
+struct Warned {
+    std::mutex mutex;
+    std::set<std::string, std::less<>> keys;
+};
+Warned& WarnedKeys() {
+    static Warned warned;
+    return warned;
+}
+
+void WarnOnce(std::string_view key, const std::string& message) {
+    Warned& warned = WarnedKeys();
+    {
+        std::lock_guard lock(warned.mutex);
+        if (!warned.keys.emplace(key).second) return;
+    }
+    Log::Warning("SettingsStore: '" + std::string(key) + "' " + message);
+}
+
+void ForgetWarnings() {
+    Warned& warned = WarnedKeys();
+    std::lock_guard lock(warned.mutex);
+    warned.keys.clear();
+}
+
+Found ReadInt64(std::string_view key, std::int64_t& out, int& stored) {
+    return SettingsStore::Database::Instance().Read(
+        key, kInt, [&](sqlite3_stmt* s, int col) { out = sqlite3_column_int64(s, col); }, &stored);
+}
+}  // namespace
+
+SettingsStore::Database& SettingsStore::Database::Instance() { return SettingsStore::Db(); }
+
 int SettingsStore::GetInt(std::string_view key, int defaultValue) {
-    int out = defaultValue;
-    Db().Read(key, kInt, [&](sqlite3_stmt* s, int col) { out = static_cast<int>(sqlite3_column_int64(s, col)); });
-    return out;
+    std::int64_t raw = 0;
+    int stored = kInt;
+    switch (ReadInt64(key, raw, stored)) {
+        case Found::Absent:
+            return defaultValue;
+        case Found::OtherKind:
+            WarnOnce(key, std::string("holds ") + KindName(stored) + ", not an integer; read as " +
+                              std::to_string(defaultValue));
+            return defaultValue;
+        case Found::Match:
+            break;
+    }
+    if (raw < std::numeric_limits<int>::min() || raw > std::numeric_limits<int>::max()) {
+        WarnOnce(key, "= " + std::to_string(raw) + " does not fit 32 bits; read as " + std::to_string(defaultValue));
+        return defaultValue;
+    }
+    return static_cast<int>(raw);
+}
+
+int SettingsStore::GetIntInRange(std::string_view key, int defaultValue, int lo, int hi) {
+    std::int64_t raw = 0;
+    int stored = kInt;
+    switch (ReadInt64(key, raw, stored)) {
+        case Found::Absent:
+            return defaultValue;
+        case Found::OtherKind:
+            Log::Warning("SettingsStore: '" + std::string(key) + "' holds " + KindName(stored) +
+                         ", not an integer; repaired to " + std::to_string(defaultValue));
+            SetInt(key, defaultValue);
+            return defaultValue;
+        case Found::Match:
+            break;
+    }
+    if (raw >= lo && raw <= hi) return static_cast<int>(raw);
+    const int fixed = static_cast<int>(std::clamp<std::int64_t>(raw, lo, hi));
+    Log::Warning("SettingsStore: '" + std::string(key) + "' = " + std::to_string(raw) + " is outside [" +
+                 std::to_string(lo) + ", " + std::to_string(hi) + "]; repaired to " + std::to_string(fixed));
+    SetInt(key, fixed);
+    return fixed;
 }
 
 float SettingsStore::GetFloat(std::string_view key, float defaultValue) {
     float out = defaultValue;
-    Db().Read(key, kFloat, [&](sqlite3_stmt* s, int col) {
-        // SQLite keeps a NaN as NULL.
-        out = sqlite3_column_type(s, col) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                                         : static_cast<float>(sqlite3_column_double(s, col));
-    });
+    int stored = kFloat;
+    const Found found = Db().Read(
+        key, kFloat,
+        [&](sqlite3_stmt* s, int col) {
+            // SQLite keeps a NaN as NULL.
+            out = sqlite3_column_type(s, col) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                             : static_cast<float>(sqlite3_column_double(s, col));
+        },
+        &stored);
+    if (found == Found::OtherKind)
+        WarnOnce(key, std::string("holds ") + KindName(stored) + ", not a float; read as the default");
     return out;
 }
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) {
     std::string out(defaultValue);
-    Db().Read(key, kString, [&](sqlite3_stmt* s, int col) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-        out.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, col)));
-    });
+    int stored = kString;
+    const Found found = Db().Read(
+        key, kString,
+        [&](sqlite3_stmt* s, int col) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+            out.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, col)));
+        },
+        &stored);
+    if (found == Found::OtherKind)
+        WarnOnce(key, std::string("holds ") + KindName(stored) + ", not a text; read as the default");
     return out;
 }
 
@@ -263,13 +456,12 @@ void SettingsStore::SetFloat(std::string_view key, float value) {
 }
 
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
-    Db().Write(key, kString, [value](sqlite3_stmt* s, int col) {
-        BindText(s, col, value);
-    });
+    Db().Write(key, kString, [value](sqlite3_stmt* s, int col) { BindText(s, col, value); });
 }
 
 bool SettingsStore::HasKey(std::string_view key) { return Db().Has(key); }
 void SettingsStore::DeleteKey(std::string_view key) { Db().Delete(key); }
 void SettingsStore::DeleteAll() { Db().DeleteAll(); }
+bool SettingsStore::IsPersistent() { return !CurrentPath().empty() && !Db().InMemory(); }
 
 }  // namespace engine

@@ -3,7 +3,10 @@
 // VideoPlayer drives one from its worker thread. Usable alone by tools and
 // benchmarks.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,15 @@ public:
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    // Reads `n` bytes at `offset` into `out`; returns how many it could.
+    using ReadAt = std::function<std::size_t(std::uint64_t offset, std::uint8_t* out, std::size_t n)>;
+    // Whether a file of `size` bytes starts as one of the accepted containers
+    // and, for an MP4 / QuickTime file, whether its boxes add up to the file
+    // with a movie header among them. A cut-off download or garbage fails
+    // here, before any decoder sees it.
+    static bool CheckHeader(const ReadAt& read, std::uint64_t size, std::string& error);
+    static bool CheckHeader(std::span<const std::uint8_t> file, std::string& error);
 
     // Opens the first video stream of a local file. On failure `error` says
     // why ("No such file or directory", "no video stream", ...).

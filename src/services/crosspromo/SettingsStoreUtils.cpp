@@ -1,7 +1,9 @@
 #include "services/crosspromo/SettingsStoreUtils.h"
 
 #include "platform/storage/SettingsStore.h"
+#include "services/core/VexaLog.h"
 #include "services/crosspromo/CacheManager.h"
+#include "services/crosspromo/CrossPromoInfo.h"
 
 std::string SettingsStoreUtils::GetKey(std::string_view filePath) {
     std::filesystem::path path{std::string(filePath)};
@@ -20,7 +22,15 @@ std::string SettingsStoreUtils::GetKey(std::string_view filePath) {
 
 AssetRef SettingsStoreUtils::GetAsset(std::string_view key) {
     if (!engine::SettingsStore::HasKey(key)) return nullptr;
-    return AssetModel::FromJson(engine::SettingsStore::GetString(key));
+    std::string why;
+    AssetRef asset = AssetModel::FromJson(engine::SettingsStore::GetString(key), &why);
+    if (!asset) {
+        // The video it described goes with it (the cache drops files without a record).
+        VexaLog::LogW(CROSS_PROMO_TAG,
+                      "Stored video record '" + std::string(key) + "' is unreadable (" + why + "); removed");
+        engine::SettingsStore::DeleteKey(key);
+    }
+    return asset;
 }
 
 void SettingsStoreUtils::SaveAsset(const AssetModel& asset) {

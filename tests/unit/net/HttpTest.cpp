@@ -156,6 +156,30 @@ TEST_F(HttpTest, BodyBeyondTheLimitIsRefused) {
     EXPECT_TRUE(r.body.empty());
 }
 
+// At the limit a body is whole; one byte past it the transfer is cut off,
+// in memory and on disk, and a file already there keeps its bytes.
+TEST_F(HttpTest, LimitHoldsAtItsEdgeInMemoryAndOnDisk) {
+    const auto target = dir / "edge.mp4";
+    std::ofstream(target, std::ios::binary) << "the earlier video";
+    for (const std::size_t limit : {binary.size() + 1, binary.size(), binary.size() - 1}) {
+        SCOPED_TRACE(limit);
+        const bool fits = limit >= binary.size();
+        HttpRequest request;
+        request.url = server.Url("/bytes");
+        request.maxBodyBytes = limit;
+        const HttpResponse inMemory = Http::Perform(request);
+        EXPECT_EQ(inMemory.kind, fits ? HttpErrorKind::None : HttpErrorKind::TooLarge) << inMemory.error;
+        EXPECT_EQ(inMemory.body, fits ? binary : "");
+
+        request.outputFile = target;
+        const HttpResponse onDisk = Http::Perform(request);
+        EXPECT_EQ(onDisk.kind, fits ? HttpErrorKind::None : HttpErrorKind::TooLarge) << onDisk.error;
+        EXPECT_EQ(ReadFile(target), fits ? binary : "the earlier video");
+        EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << "the earlier video";
+    }
+}
+
 TEST_F(HttpTest, FireAndForgetReachesTheServer) {
     Http::Fire(server.Url("/pixel"));
     Http::Fire(server.Url("/pixel"), {{"token", "t"}});

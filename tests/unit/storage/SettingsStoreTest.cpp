@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,7 +58,9 @@ std::vector<std::string> ErrorsDuring(const std::function<void()>& fn) {
 
 // Value written for key number i in the crash test: kinds rotate, strings
 // vary in length so that some span several pages.
-std::string CrashString(int i) { return std::string(static_cast<size_t>(i % 50) * 40 + 1, static_cast<char>('a' + i % 26)); }
+std::string CrashString(int i) {
+    return std::string(static_cast<size_t>(i % 50) * 40 + 1, static_cast<char>('a' + i % 26));
+}
 
 }  // namespace
 
@@ -136,14 +143,14 @@ TEST_F(SettingsStoreTest, CorruptFileIsMovedAsideAndAFreshStoreStarts) {
 
     // A second casualty does not replace the first.
     SettingsStore::Close();
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << "still not a database, but longer than a header "
-                                                             << std::string(200, 'x');
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << "still not a database, but longer than a header " << std::string(200, 'x');
     fs::remove(dir / "prefs.db-wal");
     ASSERT_TRUE(SettingsStore::Open(file));
     int corruptCopies = 0;
-    for (const auto& name : FilesInDir()) corruptCopies += name.string().find(".corrupt-") != std::string::npos &&
-                                                           !name.string().ends_with("-wal") &&
-                                                           !name.string().ends_with("-shm");
+    for (const auto& name : FilesInDir())
+        corruptCopies += name.string().find(".corrupt-") != std::string::npos && !name.string().ends_with("-wal") &&
+                         !name.string().ends_with("-shm");
     EXPECT_EQ(corruptCopies, 2);
 }
 
@@ -179,9 +186,15 @@ TEST_F(SettingsStoreTest, KilledWriterLosesNothingItReported) {
             for (int i = 0; i < 1000000; ++i) {
                 const std::string key = prefix + std::to_string(i);
                 switch (i % 3) {
-                    case 0: SettingsStore::SetInt(key, i * 7); break;
-                    case 1: SettingsStore::SetFloat(key, static_cast<float>(i) * 0.5f); break;
-                    default: SettingsStore::SetString(key, CrashString(i)); break;
+                    case 0:
+                        SettingsStore::SetInt(key, i * 7);
+                        break;
+                    case 1:
+                        SettingsStore::SetFloat(key, static_cast<float>(i) * 0.5f);
+                        break;
+                    default:
+                        SettingsStore::SetString(key, CrashString(i));
+                        break;
                 }
                 if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
             }
@@ -225,4 +238,138 @@ TEST_F(SettingsStoreTest, KilledWriterLosesNothingItReported) {
             EXPECT_EQ(SettingsStore::GetInt("r0-0", -1), 0);
         }
     }
+}
+
+TEST_F(SettingsStoreTest, RangeCheckedReadsRepairBadValuesOnceAndKeepGoodOnes) {
+    SettingsStore::OpenInMemory();
+    const struct {
+        const char* name;
+        std::function<void()> store;
+        int expected;  // what the read gives (and what is stored after it)
+        bool warns;
+    } cases[] = {
+        {"absent", [] {}, 2, false},
+        {"in range", [] { SettingsStore::SetInt("k", 3); }, 3, false},
+        {"lower edge", [] { SettingsStore::SetInt("k", -1); }, -1, false},
+        {"below", [] { SettingsStore::SetInt("k", -2); }, -1, true},
+        {"above", [] { SettingsStore::SetInt("k", 11); }, 10, true},
+        {"text", [] { SettingsStore::SetString("k", "7"); }, 2, true},
+        {"empty text", [] { SettingsStore::SetString("k", ""); }, 2, true},
+        {"float", [] { SettingsStore::SetFloat("k", 3.0f); }, 2, true},
+        {"not a number", [] { SettingsStore::SetFloat("k", std::nanf("")); }, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsStore::DeleteKey("k");
+        c.store();
+        LogCapture log;
+        EXPECT_EQ(SettingsStore::GetIntInRange("k", 2, -1, 10), c.expected);
+        EXPECT_EQ(log.Count("'k'"), c.warns ? 1 : 0);
+        // The repair is stored: the next read is quiet and the same.
+        EXPECT_EQ(SettingsStore::GetIntInRange("k", 2, -1, 10), c.expected);
+        EXPECT_EQ(log.Count("'k'"), c.warns ? 1 : 0);
+        if (c.warns) {
+            EXPECT_EQ(SettingsStore::GetInt("k", 99), c.expected);
+        }
+    }
+
+    // A plain read cannot know what is sound for the key: it warns once and reads the default.
+    SettingsStore::SetString("plain", "12");
+    LogCapture log;
+    EXPECT_EQ(SettingsStore::GetInt("plain", 4), 4);
+    EXPECT_EQ(SettingsStore::GetInt("plain", 4), 4);
+    EXPECT_EQ(log.Count("'plain' holds a text, not an integer"), 1);
+}
+
+namespace {
+// Runs `body` in a child process and gives its exit status (77: the check
+// could not be set up here).
+int InChild(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The checks of a run on a data folder that takes no writes: one error line
+// on the way in or at the first write, what was committed before is read,
+// and the run's progress is kept (in memory). Exit codes say which failed.
+// `start` opens the store and takes the writes away (77 when it cannot).
+int PlayOnUnwritableStore(const std::function<int()>& start) {
+    Log::SetConsoleEnabled(false);
+    std::vector<std::string> errors;
+    Log::AddSink([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Error) errors.push_back(line);
+    });
+    if (const int status = start(); status != 0) return status;
+    if (SettingsStore::GetInt("level") != 5 || SettingsStore::GetString("items") != "[0,2]") return 1;
+    for (int level = 6; level <= 20; ++level) SettingsStore::SetInt("level", level);
+    SettingsStore::SetString("items", "[0,2,3]");
+    if (SettingsStore::GetInt("level") != 20 || SettingsStore::GetString("items") != "[0,2,3]") return 2;
+    if (errors.size() != 1 || errors[0].find("in memory for this run") == std::string::npos) return 3;
+    if (SettingsStore::IsPersistent()) return 4;
+    return 0;
+}
+}  // namespace
+
+TEST_F(SettingsStoreTest, FullDiskKeepsTheRunInMemoryAndTheFileAtItsLastCommit) {
+    ASSERT_TRUE(SettingsStore::Open(file));
+    SettingsStore::SetInt("level", 5);
+    SettingsStore::SetString("items", "[0,2]");
+    SettingsStore::Close();
+
+    const int status = InChild([&] {
+        // A file-size limit of what is there now: every write that grows a
+        // file fails as on a full disk.
+        signal(SIGXFSZ, SIG_IGN);
+        return PlayOnUnwritableStore([&] {
+            if (!SettingsStore::Open(file)) return 10;
+            rlimit limit{0, 0};
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0 ? 0 : 77;
+        });
+    });
+    if (status == 77) GTEST_SKIP() << "cannot limit file sizes here";
+    ASSERT_EQ(status, 0);
+
+    ASSERT_TRUE(SettingsStore::Open(file));
+    EXPECT_TRUE(SettingsStore::IsPersistent());
+    EXPECT_EQ(SettingsStore::GetInt("level"), 5);
+    EXPECT_EQ(SettingsStore::GetString("items"), "[0,2]");
+    SettingsStore::SetInt("level", 6);
+    SettingsStore::Close();
+    ASSERT_TRUE(SettingsStore::Open(file));
+    EXPECT_EQ(SettingsStore::GetInt("level"), 6);
+}
+
+TEST_F(SettingsStoreTest, ReadOnlyFolderReadsTheStoreAndKeepsTheRunInMemory) {
+    ASSERT_TRUE(SettingsStore::Open(file));
+    SettingsStore::SetInt("level", 5);
+    SettingsStore::SetString("items", "[0,2]");
+    SettingsStore::Close();
+
+    const int status = InChild([&] {
+        if (geteuid() == 0) {
+            // Permissions do not stop root: a read-only bind mount in a
+            // private mount namespace does.
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                return 77;
+        } else if (chmod(file.c_str(), 0444) != 0 || chmod(dir.c_str(), 0555) != 0) {
+            return 77;
+        }
+        return PlayOnUnwritableStore([&] {
+            if (SettingsStore::Open(file)) return 11;  // it must say it cannot write
+            return 0;
+        });
+    });
+    chmod(dir.c_str(), 0755);
+    chmod(file.c_str(), 0644);
+    if (status == 77) GTEST_SKIP() << "cannot make a read-only folder here";
+    ASSERT_EQ(status, 0);
+
+    ASSERT_TRUE(SettingsStore::Open(file));
+    EXPECT_EQ(SettingsStore::GetInt("level"), 5);
+    EXPECT_EQ(SettingsStore::GetString("items"), "[0,2]");
 }

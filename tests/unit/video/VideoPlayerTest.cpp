@@ -2,9 +2,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -257,3 +259,48 @@ TEST(VideoDecoderTest, WritesExactlyOnePictureIntoTheCallersBuffer) {
 }
 
 }  // namespace
+
+// A download cut off anywhere, or bytes that are no video, is refused by the
+// header check with a reason before a decoder is set up; whole files pass.
+TEST(VideoDecoderTest, CutOffAndGarbageFilesFailBeforeDecoding) {
+    std::string pattern = (fs::temp_directory_path() / "lc-header-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    ASSERT_TRUE(MakeClip(dir / "whole.mp4", "testsrc=size=32x32:rate=10", "1"));
+    ASSERT_TRUE(MakeClip(dir / "whole.webm", "testsrc=size=32x32:rate=10", "1"));
+    std::ifstream in(dir / "whole.mp4", std::ios::binary);
+    const std::string mp4{std::istreambuf_iterator<char>(in), {}};
+    auto bytes = [](const std::string& s) {
+        return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+    };
+
+    std::string error;
+    EXPECT_TRUE(VideoDecoder::CheckHeader(bytes(mp4), error)) << error;
+    // Every cut: inside the first header, at a box boundary, mid-box, one byte short.
+    for (size_t cut : {size_t{0}, size_t{7}, size_t{8}, size_t{32}, mp4.size() / 2, mp4.size() - 1}) {
+        SCOPED_TRACE(cut);
+        error.clear();
+        EXPECT_FALSE(VideoDecoder::CheckHeader(bytes(mp4.substr(0, cut)), error));
+        EXPECT_FALSE(error.empty());
+    }
+    // A box that claims more than the file, and a file with no movie header.
+    std::string lying = mp4;
+    lying[0] = '\x7f';
+    EXPECT_FALSE(VideoDecoder::CheckHeader(bytes(lying), error));
+    EXPECT_FALSE(VideoDecoder::CheckHeader(bytes(std::string("\0\0\0\x10"
+                                                             "ftypisom\0\0\0\0",
+                                                             16)),
+                                           error));
+    EXPECT_EQ(error, "no movie header in the file");
+    EXPECT_FALSE(VideoDecoder::CheckHeader(bytes("these are words, not pictures"), error));
+
+    // Through Open: the cut file fails with the header's reason; whole files open.
+    std::ofstream(dir / "cut.mp4", std::ios::binary) << mp4.substr(0, mp4.size() * 3 / 4);
+    VideoDecoder decoder;
+    EXPECT_FALSE(decoder.Open((dir / "cut.mp4").string(), error));
+    EXPECT_NE(error.find("cut off"), std::string::npos) << error;
+    EXPECT_FALSE(decoder.isOpen());
+    for (const char* name : {"whole.mp4", "whole.webm"})
+        EXPECT_TRUE(decoder.Open((dir / name).string(), error)) << error;
+    fs::remove_all(dir);
+}
