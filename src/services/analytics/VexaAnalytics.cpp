@@ -47,12 +47,19 @@ engine::EventsUploader* VexaAnalytics::Collector() { return Uploader().get(); }
 
 void VexaAnalytics::UpdateCollector() {
     auto& uploader = Uploader();
-    if (collectorUrl_.empty() || !consent_) {
-        if (uploader) VexaLog::Log(kTag, "Analytics events are kept on this device only");
+    if (collectorUrl_.empty()) {
         uploader.reset();
         return;
     }
-    if (uploader) return;
+    if (uploader) {
+        if (uploader->paused() == !consent_) return;
+        VexaLog::Log(kTag,
+                     consent_ ? "Sending analytics events again" : "Analytics events are kept on this device only");
+        // Paused, not stopped: stopping waits for the transfer under way.
+        uploader->SetPaused(!consent_);
+        return;
+    }
+    if (!consent_) return;
     engine::EventsUploadSettings settings;
     settings.url = collectorUrl_;
     settings.intervalSeconds = collectorIntervalSeconds_;

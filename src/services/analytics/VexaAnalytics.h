@@ -29,7 +29,8 @@ public:
     // every `intervalSeconds` once caught up. Events are sent only while
     // consent is given; without it they stay in the file.
     static void SetCollector(const std::string& url, float intervalSeconds);
-    // The running uploader, or null (no address, no consent).
+    // The uploader, or null (no address, or no consent yet); paused while
+    // consent is withdrawn.
     static engine::EventsUploader* Collector();
     static void TrackCustomEvent(const std::string& eventName);
 

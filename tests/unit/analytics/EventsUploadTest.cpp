@@ -14,6 +14,7 @@
 #include "platform/sdk/analytics/EventsQueue.h"
 #include "platform/sdk/analytics/EventsUploader.h"
 #include "services/analytics/VexaAnalytics.h"
+#include "services/core/VexaGameConfig.h"
 #include "unit/analytics/TestCollector.h"
 
 using namespace engine;
@@ -269,6 +270,17 @@ TEST_F(EventsUpload, CollectorThatNeverAnswersHoldsNoFrameAndEndsAtTheTimeout) {
     EXPECT_EQ(results[0].kind, HttpErrorKind::Timeout);
     EXPECT_FALSE(results[0].acknowledged);
     EXPECT_EQ(State().acked, 0u);
+
+    // The collector did store it: the retry, even with newer lines waiting,
+    // is the same batch under the same id, so nothing is stored twice.
+    Write(2);
+    uploader->Flush();
+    ASSERT_TRUE(PumpUntil(runtime, [&] { return Acknowledged() == 2; }, 10));
+    const auto requests = collector.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].id, requests[0].id);
+    EXPECT_EQ(requests[1].seqs, requests[0].seqs);
+    EXPECT_EQ(collector.Stored(), FileSeqs());
     collector.Release();
 }
 
@@ -284,6 +296,31 @@ TEST_F(EventsUpload, StopEndsAHeldTransferWithoutWaitingForItsTimeout) {
     EXPECT_TRUE(collector.Holding());
     EXPECT_TRUE(results.empty());
     EXPECT_TRUE(State().pending.has_value());
+}
+
+TEST_F(EventsUpload, PauseCancelsTheTransferAndSendsNothingUntilResumed) {
+    TestCollector collector;
+    collector.Start();
+    collector.SetMode(TestCollector::Mode::StoreThenHold, 1);
+    Write(2);
+    StartUploader(collector.Url(), 500, /*timeoutSeconds=*/60);
+    ASSERT_TRUE(PumpUntil(
+        runtime, [&] { return collector.Holding(); }, 10));
+    uploader->SetPaused(true);
+    Write(2);
+    uploader->Flush();
+    PumpUntil(
+        runtime, [] { return false; }, 0.3);
+    EXPECT_EQ(collector.Requests().size(), 1u);
+    EXPECT_TRUE(results.empty());  // the cancelled transfer reports nothing
+
+    uploader->SetPaused(false);
+    ASSERT_TRUE(PumpUntil(
+        runtime, [&] { return Acknowledged() == 2; }, 10));
+    const auto requests = collector.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].id, requests[0].id);
+    EXPECT_EQ(collector.Stored(), FileSeqs());
 }
 
 TEST(EventsQueueFile, NumbersGoOnAcrossRestartsAndPastWhatWasAcknowledged) {
@@ -359,11 +396,30 @@ TEST_F(EventsUpload, ServicesSendOnlyWithAnAddressAndConsent) {
         SCOPED_TRACE(c.url + (c.consent ? " with consent" : " without consent"));
         VexaAnalytics::SetCollector(c.url, 30);
         VexaAnalytics::InitializeAnalytics(c.consent, false);
-        EXPECT_EQ(VexaAnalytics::Collector() != nullptr, c.sends);
+        EXPECT_EQ(VexaAnalytics::Collector() != nullptr && !VexaAnalytics::Collector()->paused(), c.sends);
     }
     VexaAnalytics::SetConsent(false);  // withdrawn: stop sending
-    EXPECT_EQ(VexaAnalytics::Collector(), nullptr);
+    ASSERT_NE(VexaAnalytics::Collector(), nullptr);
+    EXPECT_TRUE(VexaAnalytics::Collector()->paused());
+    VexaAnalytics::SetConsent(true);
+    EXPECT_FALSE(VexaAnalytics::Collector()->paused());
     VexaAnalytics::ResetForTests();
+}
+
+TEST(CollectorSettings, ShippedWithoutACollectorAndBadValuesKeepTheDefaults) {
+    EXPECT_EQ(VexaGameConfig::LoadFile(fs::path(LC_SOURCE_ASSETS) / "VexaSettings.json").AnalyticsCollectorUrl, "");
+
+    LogCapture log;
+    const auto bad = VexaGameConfig::FromJson(
+        {{"AnalyticsCollectorUrl", "ftp://collector.example.com"}, {"AnalyticsCollectorIntervalSeconds", -5}}, "t");
+    EXPECT_EQ(bad.AnalyticsCollectorUrl, "");
+    EXPECT_EQ(bad.AnalyticsCollectorIntervalSeconds, 30.0f);
+    EXPECT_EQ(log.Count("AnalyticsCollector"), 2);
+
+    const auto good = VexaGameConfig::FromJson(
+        {{"AnalyticsCollectorUrl", "https://collect.example.com/v1"}, {"AnalyticsCollectorIntervalSeconds", 12}}, "t");
+    EXPECT_EQ(good.AnalyticsCollectorUrl, "https://collect.example.com/v1");
+    EXPECT_EQ(good.AnalyticsCollectorIntervalSeconds, 12.0f);
 }
 
 }  // namespace

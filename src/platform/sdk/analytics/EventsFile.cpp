@@ -58,7 +58,7 @@ bool EventsFile::Append(std::string_view sdk, std::string_view kind, const nlohm
     const auto path = Path();
     if (path != numberedFile) {
         numberedFile = path;
-        const auto acked = EventsQueue::LoadState(EventsQueue::StatePath(path.parent_path())).acked;
+        const auto acked = EventsQueue::LoadState(EventsQueue::StatePath(path.parent_path()), /*report=*/false).acked;
         nextSequence = std::max(EventsQueue::LastSequence(path), acked) + 1;
     }
     // The number leads the line so the uploader finds it without parsing the rest.

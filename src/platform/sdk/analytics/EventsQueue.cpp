@@ -63,14 +63,15 @@ std::uint64_t LastSequence(const fs::path& file) {
     }
 }
 
-EventsUploadState LoadState(const fs::path& stateFile) {
+EventsUploadState LoadState(const fs::path& stateFile, bool report) {
     EventsUploadState state;
     std::ifstream in(stateFile, std::ios::binary);
     if (!in) return state;
     const auto j = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
     const auto broken = [&] {
-        Log::Error("Analytics upload record " + stateFile.string() +
-                   " is unreadable: starting over, some events may be sent again");
+        if (report)
+            Log::Error("Analytics upload record " + stateFile.string() +
+                       " is unreadable: starting over, some events may be sent again");
         return EventsUploadState{};
     };
     if (!j.is_object()) return broken();

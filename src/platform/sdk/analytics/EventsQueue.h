@@ -51,8 +51,9 @@ std::optional<std::uint64_t> SequenceOf(std::string_view line);
 std::uint64_t LastSequence(const std::filesystem::path& file);
 
 // A missing record is a fresh start; a broken one is logged and read as a
-// fresh start too (lines may then be sent twice, never lost).
-EventsUploadState LoadState(const std::filesystem::path& stateFile);
+// fresh start too (lines may then be sent twice, never lost). `report`
+// false reads it without the log line (the uploader gives that one).
+EventsUploadState LoadState(const std::filesystem::path& stateFile, bool report = true);
 bool SaveState(const std::filesystem::path& stateFile, const EventsUploadState& state);
 
 // Lines numbered from `first` to `last` (inclusive), oldest first, at most

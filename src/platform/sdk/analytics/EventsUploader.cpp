@@ -40,6 +40,7 @@ void EventsUploader::Start() {
     }
     poster_ = MainThreadPoster::ForCurrent();
     stopping_ = false;
+    cancel_ = paused_.load();
     thread_ = std::thread([this] { Loop(); });
 }
 
@@ -55,9 +56,20 @@ void EventsUploader::Stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        cancel_ = true;
     }
     wake_.notify_one();
     if (thread_.joinable()) thread_.join();
+}
+
+void EventsUploader::SetPaused(bool paused) {
+    {
+        std::lock_guard lock(mutex_);
+        paused_ = paused;
+        cancel_ = paused || stopping_;
+        if (!paused) kicked_ = true;
+    }
+    wake_.notify_one();
 }
 
 void EventsUploader::Loop() {
@@ -66,9 +78,13 @@ void EventsUploader::Loop() {
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            wake_.wait_for(lock, std::chrono::duration<double>(std::max(delay, 0.0)),
-                           [this] { return stopping_.load() || kicked_; });
+            const auto timeout = std::chrono::duration<double>(std::max(delay, 0.0));
+            wake_.wait_for(lock, timeout, [this] { return stopping_.load() || (kicked_ && !paused_); });
             if (stopping_) return;
+            if (paused_) {
+                wake_.wait(lock, [this] { return stopping_.load() || !paused_; });
+                if (stopping_) return;
+            }
             kicked_ = false;
         }
         switch (SendOnce()) {
@@ -85,7 +101,9 @@ void EventsUploader::Loop() {
                 retry = std::min(retry * 2, settings_.retryMaxSeconds);
                 break;
             case Outcome::Cancelled:
-                return;
+                if (stopping_) return;
+                delay = 0;  // paused: waits above until resumed
+                break;
         }
     }
 }
@@ -147,7 +165,7 @@ EventsUploader::Outcome EventsUploader::SendOnce() {
     }
     request.timeoutSeconds = settings_.timeoutSeconds;
     request.maxBodyBytes = 64 * 1024;  // the answer is a short acknowledgement
-    request.cancel = &stopping_;
+    request.cancel = &cancel_;
     const HttpResponse response = Http::Perform(request);
     if (response.kind == HttpErrorKind::Cancelled) return Outcome::Cancelled;
 

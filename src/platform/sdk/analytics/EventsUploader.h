@@ -64,6 +64,10 @@ public:
     // Cancels a transfer under way (its batch stays unacknowledged) and
     // waits for the thread. Safe to call twice.
     void Stop();
+    // Holds sending (consent withdrawn) without waiting for anything: a
+    // transfer under way is cancelled on its thread. Resuming looks at once.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_.load(); }
 
     const EventsUploadSettings& settings() const { return settings_; }
 
@@ -81,6 +85,8 @@ private:
     std::condition_variable wake_;
     bool kicked_ = false;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> paused_{false};
+    std::atomic<bool> cancel_{false};  // stopping_ or paused_: ends a transfer
     // Worker thread only.
     EventsUploadState state_;
     bool loaded_ = false;
