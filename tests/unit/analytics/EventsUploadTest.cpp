@@ -275,7 +275,8 @@ TEST_F(EventsUpload, CollectorThatNeverAnswersHoldsNoFrameAndEndsAtTheTimeout) {
     // is the same batch under the same id, so nothing is stored twice.
     Write(2);
     uploader->Flush();
-    ASSERT_TRUE(PumpUntil(runtime, [&] { return Acknowledged() == 2; }, 10));
+    ASSERT_TRUE(PumpUntil(
+        runtime, [&] { return Acknowledged() == 2; }, 10));
     const auto requests = collector.Requests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[1].id, requests[0].id);
@@ -350,6 +351,16 @@ TEST(EventsQueueFile, NumbersGoOnAcrossRestartsAndPastWhatWasAcknowledged) {
     EventsFile::Append("test", "d", {});
     EXPECT_EQ(EventsQueue::LastSequence(dir / "events.jsonl"), 41u);
 
+    // A line cut short by a power loss does not swallow the next run's first event.
+    std::ofstream(dir / "events.jsonl", std::ios::app) << R"({"seq":42,"kind":"cut sh)";
+    Application::SetPersistentDataPath(other);
+    EventsFile::Append("test", "elsewhere", {});
+    Application::SetPersistentDataPath(dir);
+    EventsFile::Append("test", "e", {});
+    const auto batch = EventsQueue::Read(dir / "events.jsonl", 41, UINT64_MAX, 10, 1 << 20);
+    ASSERT_EQ(batch.lines.size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(batch.lines[1])["kind"], "e");
+
     Application::SetPersistentDataPath(previous);
     fs::remove_all(dir);
 }
@@ -361,6 +372,7 @@ TEST(EventsQueueFile, ReadSkipsUnnumberedAndUnfinishedLinesAndBrokenRecordsStart
     std::ofstream(dir / "events.jsonl") << "{\"time\":\"old\"}\n"
                                            "{\"seq\":7,\"kind\":\"a\"}\n"
                                            "{\"seq\":x}\n"
+                                           "{\"seq\":8,\"kind\":\"cut sh\n"
                                            "{\"seq\":8,\"kind\":\"b\"}\n"
                                            "{\"seq\":9,\"kind\":\"half";
     auto batch = EventsQueue::Read(dir / "events.jsonl", 1, UINT64_MAX, 10, 1 << 20);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <mutex>
 
 #include "platform/app/Application.h"
@@ -22,6 +23,13 @@ std::uintmax_t maxBytes = EventsFile::kDefaultMaxBytes;
 // not restart the count under lines the collector already has.
 std::filesystem::path numberedFile;
 std::uint64_t nextSequence = 1;
+
+bool EndsMidLine(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() <= 0) return false;
+    in.seekg(-1, std::ios::end);
+    return in.get() != '\n';
+}
 }  // namespace
 
 std::uintmax_t EventsFile::MaxBytes() {
@@ -56,13 +64,17 @@ bool EventsFile::Append(std::string_view sdk, std::string_view kind, const nlohm
 
     std::lock_guard lock(fileMutex);
     const auto path = Path();
+    std::string text;
     if (path != numberedFile) {
         numberedFile = path;
         const auto acked = EventsQueue::LoadState(EventsQueue::StatePath(path.parent_path()), /*report=*/false).acked;
         nextSequence = std::max(EventsQueue::LastSequence(path), acked) + 1;
+        // A line cut short by a power loss is ended here, so it stays one
+        // broken line instead of swallowing the first event of this run.
+        if (EndsMidLine(path)) text = "\n";
     }
     // The number leads the line so the uploader finds it without parsing the rest.
-    const std::string text = R"({"seq":)" + std::to_string(nextSequence) + "," + body.substr(1) + "\n";
+    text += R"({"seq":)" + std::to_string(nextSequence) + "," + body.substr(1) + "\n";
     if (!CappedFile::Append(path, text, maxBytes)) {
         if (!lastWriteFailed) Log::Error("Analytics events cannot be written to " + path.string());
         lastWriteFailed = true;

@@ -129,6 +129,8 @@ EventsBatch Read(const fs::path& file, std::uint64_t first, std::uint64_t last, 
         const auto seq = SequenceOf(line);
         if (!seq || *seq < first) continue;
         if (*seq > last) break;
+        // A line cut short by a power loss: the collector gets whole events only.
+        if (!nlohmann::json::accept(line)) continue;
         if (!batch.empty() && (batch.lines.size() >= maxLines || batch.bytes + line.size() + 1 > maxBytes)) break;
         if (batch.empty()) batch.first = *seq;
         batch.last = *seq;

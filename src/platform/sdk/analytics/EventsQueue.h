@@ -58,7 +58,8 @@ bool SaveState(const std::filesystem::path& stateFile, const EventsUploadState& 
 
 // Lines numbered from `first` to `last` (inclusive), oldest first, at most
 // `maxLines` lines and `maxBytes` bytes (always at least one line). A last
-// line still being written (no '\n' yet) is left for later.
+// line still being written (no '\n' yet) is left for later; a line that is
+// not a JSON object (cut short by a power loss) is skipped.
 EventsBatch Read(const std::filesystem::path& file, std::uint64_t first, std::uint64_t last, std::size_t maxLines,
                  std::size_t maxBytes);
 
