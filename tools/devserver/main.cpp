@@ -12,6 +12,13 @@
 //   GET /config                                   the A/B values (the file of --config, or the
 //                                                 defaults); point "RemoteConfigUrl" at
 //                                                 http://127.0.0.1:8088/config to use it
+//   POST /collect                                 analytics batches (JSON lines, gzip or plain,
+//                                                 id in "X-Batch-Id"): appended to the --collected
+//                                                 file (default devserver-events.jsonl), a batch id
+//                                                 seen before is answered 200 and not stored again
+//                                                 (ids kept in <file>.batches across restarts); point
+//                                                 "AnalyticsCollectorUrl" at
+//                                                 http://127.0.0.1:8088/collect to use it
 // On first start it makes three short clips with the ffmpeg command line in
 // the --videos folder (default ./devserver-videos). --status 500 (or 404, ...)
 // answers every reply request with that status, to watch the client retry.
@@ -23,6 +30,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +51,59 @@ struct Options {
     int firstTime = 2;
     int buffer = 1;
     fs::path config;  // empty: the defaults below
+    fs::path collected = "devserver-events.jsonl";
+};
+
+// Stores what the game's events uploader sends. A batch is stored whole or
+// not at all, and its id is recorded after it, so a repeat (the game never
+// heard the first answer) is recognised and dropped.
+class Collector {
+public:
+    explicit Collector(fs::path file) : file_(std::move(file)), idsFile_(file_.string() + ".batches") {
+        std::ifstream in(idsFile_);
+        for (std::string id; std::getline(in, id);)
+            if (!id.empty()) ids_.insert(id);
+    }
+
+    void Handle(const httplib::Request& req, httplib::Response& res) {
+        const std::string id = req.get_header_value("X-Batch-Id");
+        if (id.empty() || id.find_first_of("\r\n") != std::string::npos) {
+            res.status = 400;
+            res.set_content(R"({"error":"missing X-Batch-Id"})", "application/json");
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        if (ids_.count(id)) {
+            std::printf("devserver: batch %s again, dropped\n", id.c_str());
+            res.set_content(R"({"ok":true,"duplicate":true})", "application/json");
+            return;
+        }
+        // httplib has already undone the gzip encoding.
+        std::string body = req.body;
+        if (!body.empty() && body.back() != '\n') body += '\n';
+        const auto lines = std::count(body.begin(), body.end(), '\n');
+        std::ofstream out(file_, std::ios::app | std::ios::binary);
+        out << body;
+        out.flush();
+        std::ofstream ids(idsFile_, std::ios::app);
+        ids << id << '\n';
+        ids.flush();
+        if (!out || !ids) {
+            res.status = 500;
+            res.set_content(R"({"error":"cannot store the batch"})", "application/json");
+            return;
+        }
+        ids_.insert(id);
+        std::printf("devserver: batch %s, %ld events stored in %s\n", id.c_str(), static_cast<long>(lines),
+                    file_.c_str());
+        res.set_content(R"({"ok":true,"duplicate":false})", "application/json");
+    }
+
+private:
+    fs::path file_;
+    fs::path idsFile_;
+    std::mutex mutex_;
+    std::set<std::string> ids_;
 };
 
 constexpr const char* kDefaultConfig =
@@ -63,7 +126,7 @@ std::string ConfigBody(const Options& o) {
 void Usage() {
     std::puts(
         "usage: devserver [--port N] [--token HEX] [--videos DIR] [--status CODE]\n"
-        "                 [--first-time N] [--buffer N] [--config FILE]");
+        "                 [--first-time N] [--buffer N] [--config FILE] [--collected FILE]");
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -90,6 +153,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.buffer = std::atoi(value.c_str());
         else if (arg == "--config")
             o.config = value;
+        else if (arg == "--collected")
+            o.collected = value;
         else {
             std::fprintf(stderr, "devserver: unknown option %s\n", arg.c_str());
             return false;
@@ -204,6 +269,9 @@ int main(int argc, char** argv) {
         }
         res.set_content(body, "application/json");
     });
+    Collector collector(options.collected);
+    server.Post("/collect",
+                [&collector](const httplib::Request& req, httplib::Response& res) { collector.Handle(req, res); });
     if (!server.set_mount_point("/videos", options.videos.string())) {
         std::fprintf(stderr, "devserver: cannot serve %s\n", options.videos.c_str());
         return 1;

@@ -108,7 +108,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return shuttingDown.load() ? 1 : 0; }
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto& t = *static_cast<const Transfer*>(user);
+    const bool cancelled = t.request->cancel && t.request->cancel->load();
+    return shuttingDown.load() || cancelled ? 1 : 0;
+}
 
 void EnsureCurlReady() {
     static std::once_flag once;
@@ -278,6 +282,9 @@ HttpResponse Http::Perform(const HttpRequest& request) {
     if (const double limit = TimeoutLimit().load(); limit > 0) timeout = timeout > 0 ? std::min(timeout, limit) : limit;
     if (timeout > 0) {
         const long ms = static_cast<long>(std::min(timeout, 86400.0) * 1000.0);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    if (request.timeoutSeconds > 0) {
+        const long ms = static_cast<long>(std::min(request.timeoutSeconds, 86400.0) * 1000.0);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max(ms, 1L));
     }
     if (IsLoopbackHost(request.url)) curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");

@@ -9,6 +9,7 @@
 // are honoured except for loopback hosts (127.0.0.1, localhost, ::1), which
 // are always reached directly so local servers and tests cannot be routed
 // through a proxy.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -60,6 +61,9 @@ struct HttpRequest {
     double timeoutSeconds = 10;  // whole transfer; <= 0 means none
     std::size_t maxBodyBytes = 256u << 20;
     std::filesystem::path outputFile;  // when set, the body goes to this file
+    // When set, the transfer stops (kind Cancelled) soon after it turns true:
+    // lets an owner of a long request shut down without waiting out its time-out.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 using HttpCallback = std::function<void(HttpResponse)>;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/app/Application.h"
+#include "platform/sdk/analytics/EventsUploader.h"
 #include "platform/sdk/analytics/GameAnalyticsSdk.h"
 #include "platform/sdk/remoteconfig/RemoteConfigSdk.h"
 #include "platform/storage/SettingsStore.h"
@@ -16,13 +17,63 @@ constexpr const char* kTag = "VexaAnalytics";
 
 engine::GameAnalyticsSdk& GameAnalytics() { return engine::GameAnalyticsSdk::Instance(); }
 engine::RemoteConfigSdk& AppAnalytics() { return engine::RemoteConfigSdk::Instance(); }
+
+std::unique_ptr<engine::EventsUploader>& Uploader() {
+    static std::unique_ptr<engine::EventsUploader> uploader;
+    return uploader;
+}
 }  // namespace
 
 void VexaAnalytics::InitializeAnalytics(bool consent, bool shouldInitAttribution) {
     if (shouldInitAttribution) AttributionWrapper::InitWithConsent(consent);
+    consent_ = consent;
+    UpdateCollector();
 }
 
-void VexaAnalytics::SetConsent(bool consent) { AttributionWrapper::SetConsent(consent); }
+void VexaAnalytics::SetConsent(bool consent) {
+    AttributionWrapper::SetConsent(consent);
+    consent_ = consent;
+    UpdateCollector();
+}
+
+void VexaAnalytics::SetCollector(const std::string& url, float intervalSeconds) {
+    collectorUrl_ = url;
+    collectorIntervalSeconds_ = intervalSeconds;
+    Uploader().reset();  // a new address starts over with the same queue
+    UpdateCollector();
+}
+
+engine::EventsUploader* VexaAnalytics::Collector() { return Uploader().get(); }
+
+void VexaAnalytics::UpdateCollector() {
+    auto& uploader = Uploader();
+    if (collectorUrl_.empty()) {
+        uploader.reset();
+        return;
+    }
+    if (uploader) {
+        if (uploader->paused() == !consent_) return;
+        VexaLog::Log(kTag,
+                     consent_ ? "Sending analytics events again" : "Analytics events are kept on this device only");
+        // Paused, not stopped: stopping waits for the transfer under way.
+        uploader->SetPaused(!consent_);
+        return;
+    }
+    if (!consent_) return;
+    engine::EventsUploadSettings settings;
+    settings.url = collectorUrl_;
+    settings.intervalSeconds = collectorIntervalSeconds_;
+    VexaLog::Log(kTag, "Sending analytics events to " + collectorUrl_);
+    uploader = std::make_unique<engine::EventsUploader>(settings, engine::Application::persistentDataPath());
+    uploader->Start();
+}
+
+void VexaAnalytics::ResetForTests() {
+    hasGameStarted_ = false;
+    consent_ = false;
+    collectorUrl_.clear();
+    Uploader().reset();
+}
 
 void VexaAnalytics::TrackCustomEvent(const std::string& eventName) {
     VexaLog::Log(kTag, "Sending custom event to the game analytics SDK: " + eventName);

@@ -4,9 +4,14 @@
 // remote-configuration SDK. Keeps the game counter and the high score in the
 // settings store and raises OnGamePlayed at the end of every game.
 #include <array>
+#include <memory>
 #include <string>
 
 #include "platform/core/Event.h"
+
+namespace engine {
+class EventsUploader;
+}
 
 class VexaAnalytics {
 public:
@@ -20,6 +25,13 @@ public:
 
     static void InitializeAnalytics(bool consent, bool shouldInitAttribution);
     static void SetConsent(bool consent);
+    // The publisher's collector for the events file (empty: none), checked
+    // every `intervalSeconds` once caught up. Events are sent only while
+    // consent is given; without it they stay in the file.
+    static void SetCollector(const std::string& url, float intervalSeconds);
+    // The uploader, or null (no address, or no consent yet); paused while
+    // consent is withdrawn.
+    static engine::EventsUploader* Collector();
     static void TrackCustomEvent(const std::string& eventName);
 
     static void OnGameStarted(int levelNumber);
@@ -48,8 +60,13 @@ public:
     // Truncates toward zero; NaN reads 0 and values beyond int are clamped.
     static int ScoreToInt(float score);
 
-    static void ResetForTests() { hasGameStarted_ = false; }
+    static void ResetForTests();
 
 private:
+    static void UpdateCollector();
+
     static inline bool hasGameStarted_ = false;
+    static inline bool consent_ = false;
+    static inline std::string collectorUrl_;
+    static inline float collectorIntervalSeconds_ = 30.0f;
 };

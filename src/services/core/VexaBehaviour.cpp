@@ -221,6 +221,7 @@ void VexaBehaviour::InitSocialSdk() {
 
 void VexaBehaviour::InitVexaAnalytics(bool consent) {
     VexaLog::Log(kTag, "Initializing VexaAnalytics");
+    VexaAnalytics::SetCollector(config.AnalyticsCollectorUrl, config.AnalyticsCollectorIntervalSeconds);
     VexaAnalytics::InitializeAnalytics(consent, DevMode == DevelopmentMode::Production);
 }
 

@@ -104,6 +104,8 @@ VexaGameConfig VexaGameConfig::FromJson(const json& j, const std::string& source
     ReadBool(j, "EnableCrossPromo", config.EnableCrossPromo, source);
     ReadLogLevel(j, "VexaLogLevelInEditor", config.VexaLogLevelInEditor, source);
     ReadPageUrl(j, "RemoteConfigUrl", config.RemoteConfigUrl, source);
+    ReadPageUrl(j, "AnalyticsCollectorUrl", config.AnalyticsCollectorUrl, source);
+    ReadPositiveSeconds(j, "AnalyticsCollectorIntervalSeconds", config.AnalyticsCollectorIntervalSeconds, source);
     ReadPageUrl(j, "PhotoPageURL", PhotoPageURL, source);
     ReadPageUrl(j, "SocialPageURL", SocialPageURL, source);
     return config;

@@ -36,6 +36,11 @@ public:
     // Where the A/B values are fetched from at start-up (http or https);
     // empty: no server, remote_config.json in the data directory if present.
     std::string RemoteConfigUrl;
+    // Where the analytics events are sent in batches (http or https); empty:
+    // they stay in events.jsonl only. Looked at again this many seconds after
+    // the queue was emptied.
+    std::string AnalyticsCollectorUrl;
+    float AnalyticsCollectorIntervalSeconds = 30.0f;
 
     static constexpr int ShopUnlockItemPrice = 300;
     static constexpr int RewardedVideoRewardsAmount = 2000;

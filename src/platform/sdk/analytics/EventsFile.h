@@ -1,6 +1,8 @@
 #pragma once
 // The local analytics sink: one JSON object per line in events.jsonl in the
-// data directory, {"time", "sdk", "kind", "fields"}. Shared by the local
+// data directory, {"seq", "time", "sdk", "kind", "fields"}, "seq" first and
+// counting up for the life of the install (the upload queue's line numbers,
+// EventsQueue.h). Shared by the local
 // game-analytics, app-analytics and attribution SDKs so one file shows the
 // whole story of a session in order. The file is capped: past MaxBytes()
 // the oldest lines are dropped at a line boundary (platform/app/CappedFile.h).
