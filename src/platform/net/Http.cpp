@@ -278,13 +278,11 @@ HttpResponse Http::Perform(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     double timeout = request.timeoutSeconds;
     if (const double limit = TimeoutLimit().load(); limit > 0) timeout = timeout > 0 ? std::min(timeout, limit) : limit;
     if (timeout > 0) {
         const long ms = static_cast<long>(std::min(timeout, 86400.0) * 1000.0);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    if (request.timeoutSeconds > 0) {
-        const long ms = static_cast<long>(std::min(request.timeoutSeconds, 86400.0) * 1000.0);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max(ms, 1L));
     }
     if (IsLoopbackHost(request.url)) curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
