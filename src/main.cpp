@@ -178,13 +178,14 @@ int main(int argc, char** argv) {
         return result;
     }
     engine::InputRecording& recording = engine::InputRecording::Current();
-    if (!o.replay.empty() && !recording.StartReplay(o.replay)) {
+    if (!o.replay.empty() && !recording.StartReplay(o.replay, o.runsHeadless())) {
         std::fprintf(stderr, "littlechores: cannot replay %s (see the log above)\n", o.replay.c_str());
         engine::SettingsStore::Close();
         return 1;
     }
     if (!o.record.empty() &&
-        !recording.StartRecording(o.record, o.seed ? *o.seed : uint64_t(engine::Random::Generator()()))) {
+        !recording.StartRecording(o.record, o.seed ? *o.seed : uint64_t(engine::Random::Generator()()),
+                                  o.runsHeadless())) {
         engine::SettingsStore::Close();
         return 1;
     }

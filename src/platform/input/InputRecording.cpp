@@ -83,7 +83,7 @@ bool InputRecording::ParseEventLine(const std::string& line, uint64_t& frame, In
     return true;
 }
 
-bool InputRecording::StartRecording(const std::filesystem::path& file, uint64_t seed) {
+bool InputRecording::StartRecording(const std::filesystem::path& file, uint64_t seed, bool headless) {
     Stop();
     out_.open(file, std::ios::trunc);
     if (!out_) {
@@ -91,11 +91,11 @@ bool InputRecording::StartRecording(const std::filesystem::path& file, uint64_t 
         return false;
     }
     seed_ = seed;
-    out_ << Json{{"seed", seed}, {"format", 1}}.dump() << '\n' << std::flush;
+    out_ << Json{{"seed", seed}, {"format", 1}, {"headless", headless}}.dump() << '\n' << std::flush;
     return true;
 }
 
-bool InputRecording::StartReplay(const std::filesystem::path& file) {
+bool InputRecording::StartReplay(const std::filesystem::path& file, bool headless) {
     Stop();
     std::ifstream in(file);
     if (!in) {
@@ -119,6 +119,10 @@ bool InputRecording::StartReplay(const std::filesystem::path& file) {
             if (!header.is_object() || !header.value("seed", Json()).is_number_unsigned())
                 return fail("not a recording header {\"seed\": N}");
             seed = header["seed"].get<uint64_t>();
+            if (header.value("headless", headless) != headless)
+                Log::Warning("InputRecording: " + file.string() + " was recorded " +
+                             (headless ? "in a window" : "headless") + " and is replayed " +
+                             (headless ? "headless" : "in a window") + "; the run may go another way");
             continue;
         }
         const Json j = Json::parse(line, nullptr, false);

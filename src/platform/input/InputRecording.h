@@ -4,7 +4,7 @@
 // the fixed 1/60 s clock with the same seed a replay reaches the same state:
 // the game sees exactly the events it saw, frame for frame.
 //
-//   {"seed": 7, "format": 1}
+//   {"seed": 7, "format": 1, "headless": true}
 //   {"frame": 212, "type": "down", "id": 0, "x": 540, "y": 760}
 //   {"frame": 214, "type": "up", "id": 0, "x": 540, "y": 760}
 //   {"end": 3600}
@@ -28,9 +28,13 @@ public:
 
     // Writes the header now and every drained event as it is applied; the end
     // line when stopped (a killed run has none: its replay ends after its last event).
-    bool StartRecording(const std::filesystem::path& file, uint64_t seed);
-    // Reads the whole file; false with a logged error naming the line that is broken.
-    bool StartReplay(const std::filesystem::path& file);
+    // `headless`: how the run plays. A replay plays the same way as its
+    // recording: a window has another screen size and shows ads that wait for a tap.
+    bool StartRecording(const std::filesystem::path& file, uint64_t seed, bool headless);
+    // Reads the whole file; false with a logged error naming the line that is
+    // broken. A recording made the other way (window or headless) is played
+    // with one warning: it may well go another way.
+    bool StartReplay(const std::filesystem::path& file, bool headless);
     void Stop();
 
     bool recording() const { return out_.is_open(); }
