@@ -14,8 +14,10 @@ build/release/src/littlechores --validate-levels --data-dir "$(mktemp -d)" 2>/de
 scripts/check-install.sh
 
 cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs"
+# Only what runs under the sanitizers: the unit and integration layers and the game for the soak.
+cmake --build --preset asan -j "$jobs" --target unit_tests integration_tests littlechores
 ctest --preset asan -j "$jobs" -L 'unit|integration'
+SOAK_SKIP_BUILD=1 scripts/soak.sh "${LC_CI_SOAK_LEVELS:-200}"
 
 if [ -d tests/fuzz ] && ls tests/fuzz/*.cpp >/dev/null 2>&1; then
   cmake --preset fuzz >/dev/null
