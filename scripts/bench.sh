@@ -61,8 +61,17 @@ if ((run)); then
     done
 fi
 
-# Level types: bench files including a header of src/levels/<type>/.
-level_benches=$(grep -l '#include "levels/[a-z_]*/' bench/*.cpp 2>/dev/null | xargs -r -n1 basename | sed 's/\.cpp$//' || true)
+# Level types: bench/<type>.cpp named after the type's bot (sort_stuff for
+# src/bot/SortStuffBot.cpp), or including a header of src/levels/<type>/.
+level_benches=""
+for src in bench/*.cpp; do
+    name=$(basename "$src" .cpp)
+    flat=$(tr -d _ <<<"$name" | tr '[:upper:]' '[:lower:]')
+    bots=$(find src/bot -maxdepth 1 -name '*Bot.cpp' -printf '%f\n' | sed 's/Bot\.cpp$//' | tr '[:upper:]' '[:lower:]')
+    if grep -qx "$flat" <<<"$bots" || grep -q '#include "levels/[a-z_]*/' "$src"; then
+        level_benches+=" $name"
+    fi
+done
 
 python3 - "$out" $level_benches <<'PY'
 import json, math, os, statistics, sys
