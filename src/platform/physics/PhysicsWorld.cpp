@@ -576,7 +576,13 @@ bool PhysicsWorld::Rescale(PhysicsBody& body, Collider& c) {
     // The pairs' cached algorithms were made for the old shape.
     if (btBroadphaseProxy* proxy = o.getBroadphaseHandle())
         world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
-    body.version = ~body.transform->version();  // placed with the new offset below
+    // Placed now, as a new body would be: a kinematic body's previous pose
+    // stays out of it, or the jump of its offset would push like a velocity.
+    const btTransform pose = PoseOf(body);
+    o.setWorldTransform(pose);
+    o.setInterpolationWorldTransform(pose);
+    world_->updateSingleAabb(&o);
+    body.version = body.transform->version();
     return true;
 }
 
