@@ -1,5 +1,5 @@
 #pragma once
-// The built `littlechores` run as a child process, for the figures only a
+// The built `littlechores` (or another program) run as a child process, for the figures only a
 // whole process shows (start-up, peak memory, autoplay from the command
 // line). Its stdout and stderr come back through one pipe that is drained
 // all the time, so a chatty log never stalls the game; lines are searched as
@@ -35,6 +35,13 @@ inline std::filesystem::path GameBinary() {
     return self.parent_path().parent_path() / "src" / "littlechores";
 }
 
+// The bare SDL2 + GL window (bench/bare_window.c) built beside the benchmarks.
+inline std::filesystem::path BareWindowBinary() {
+    if (const char* env = std::getenv("LC_BARE_WINDOW")) return env;
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "bench_bare_window";
+}
+
 // A fresh, empty folder under the temp dir: a first launch's data folder.
 inline std::filesystem::path FreshDir(const std::string& name) {
     const auto dir = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
@@ -49,7 +56,12 @@ public:
 
     // Starts the game with `args`; `env` entries ("NAME=value") are added to
     // this process's environment. started() is false when the spawn failed.
-    GameProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    GameProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+        : GameProcess(GameBinary(), args, env) {}
+
+    // Any other program the same way (the bare window the game is measured against).
+    GameProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
+                const std::vector<std::string>& env) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -57,7 +69,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
 
-        const std::string exe = GameBinary().string();
+        const std::string exe = program.string();
         std::vector<std::string> argvStore{exe};
         argvStore.insert(argvStore.end(), args.begin(), args.end());
         std::vector<char*> argv;

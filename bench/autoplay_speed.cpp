@@ -1,8 +1,8 @@
-// Headless autoplay speed: game seconds played per wall-clock second over 20
-// levels, from a first launch (empty data folder), seed fixed. Target: >= 50x.
+// Headless autoplay speed: game seconds played per wall-clock second over 50
+// levels, from a first launch (empty data folder), seed fixed. Target: >= 500x.
 //   - InProcess: main's headless run step for step in this process (null
 //     renderer, fixed 1/60 s clock, the bots); the game time is the runtime's.
-//   - Binary: `littlechores --headless --autoplay 20 --seed 5` as a user runs
+//   - Binary: `littlechores --headless --autoplay 50 --seed 5` as a user runs
 //     it, start-up and exit included; the game time is the in-process run's
 //     with the same seed (the game prints none), so run both together.
 //     Also its peak memory (the child's maxrss).
@@ -28,7 +28,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kLevels = 20;
+constexpr int kLevels = 50;
 constexpr uint32_t kSeed = 5;
 double inProcessGameSeconds = 0;  // of the last in-process run
 

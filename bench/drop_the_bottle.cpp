@@ -11,6 +11,10 @@
 //   build/release/bench/bench_drop_the_bottle
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "AllocationCounter.h"
 #include "bot/DropTheBottleBot.h"
 #include "game/Boot.h"
@@ -69,12 +73,19 @@ void Run(benchmark::State& state, bool withBot) {
         state.SkipWithError("DropTheBottle_06 did not build");
         return;
     }
-    long allocations = 0;
+    long allocations = 0, allocatingFrames = 0;
     int levels = 0;
+    std::vector<double> micros;
+    micros.reserve(1 << 20);
     for (auto _ : state) {
         const long before = bench::allocations.load();
+        const auto t0 = std::chrono::steady_clock::now();
         run.runtime.Tick();
+        const auto t1 = std::chrono::steady_clock::now();
+        if (micros.size() < micros.capacity())
+            micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         allocations += bench::allocations.load() - before;
+        allocatingFrames += bench::allocations.load() != before;
         if (run.won) {
             state.PauseTiming();
             ++levels;
@@ -83,7 +94,13 @@ void Run(benchmark::State& state, bool withBot) {
         }
     }
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    state.counters["allocating %"] = 100.0 * double(allocatingFrames) / double(state.iterations());
     state.counters["levels won"] = benchmark::Counter(levels);
+    if (!micros.empty()) {
+        std::sort(micros.begin(), micros.end());
+        state.counters["p50 us"] = micros[micros.size() / 2];
+        state.counters["p99 us"] = micros[micros.size() * 99 / 100];
+    }
 }
 
 void BM_DropTheBottleSliding(benchmark::State& state) { Run(state, false); }

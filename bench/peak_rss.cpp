@@ -3,10 +3,12 @@
 // the audio device opened when there is one), first launch, and VmHWM read
 // from /proc/<pid>/status after the argument's seconds: 8 s is past the
 // services gate with the first level sliding under the start overlay, 20 s a
-// while of it idling there. Then SIGTERM, as closing the window. Target: <= 60 MB.
+// while of it idling there. Then SIGTERM, as closing the window. Target: at
+// most the bare window's (bench/bare_window.c, the same window and GL
+// context, measured the same way here) plus 40 MB.
 // Also VmRSS at that moment, split into anonymous memory and mapped files
 // (software GL maps LLVM: a GPU driver's share differs). No display is needed.
-//   cmake --build build/release -j2 --target bench_peak_rss littlechores
+//   cmake --build build/release -j2 --target bench_peak_rss bench_bare_window littlechores
 //   build/release/bench/bench_peak_rss
 #include <benchmark/benchmark.h>
 
@@ -39,6 +41,22 @@ void BM_PeakRssWindowed(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PeakRssWindowed)->Arg(8)->Arg(20)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_PeakRssBareWindow(benchmark::State& state) {
+    if (!fs::exists(bench::BareWindowBinary())) return state.SkipWithError("build bench_bare_window first");
+    const double seconds = double(state.range(0));
+    for (auto _ : state) {
+        bench::GameProcess bare(bench::BareWindowBinary(), {}, {"SDL_VIDEODRIVER=offscreen"});
+        if (!bare.started()) return state.SkipWithError("could not start the bare window");
+        bare.RunFor(seconds);
+        const long hwm = bare.StatusKb("VmHWM");
+        bare.Stop(5);
+        if (hwm <= 0) return state.SkipWithError(("the bare window did not stay up:\n" + bare.output()).c_str());
+        state.SetIterationTime(seconds);
+        state.counters["VmHWM MB"] = double(hwm) / 1024.0;
+    }
+}
+BENCHMARK(BM_PeakRssBareWindow)->Arg(8)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -1,6 +1,9 @@
-// Physics step cost: 500 spheres poured into a walled box, measured one fixed
+// Physics step cost: 100 and 500 spheres poured into a walled box, measured one fixed
 // step at a time once the pile has settled, through our components and through
 // the same world written in raw Bullet. Prints our time / raw time at the end.
+// Target: at most 1.2x raw Bullet. On a busy machine run it with
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// (scripts/bench.sh does) so both sides see the same load.
 //   cmake --preset release && cmake --build --preset release -j4 --target bench_physics
 //   build/release/bench/bench_physics
 #include <benchmark/benchmark.h>
@@ -28,7 +31,6 @@
 // around Bullet, not Bullet's.
 namespace {
 
-constexpr int kSpheres = 500;
 constexpr float kRadius = 0.25f;
 constexpr float kStep = 0.02f;
 constexpr int kSettleSteps = 300;  // six seconds
@@ -58,7 +60,7 @@ void OurWorldStep(benchmark::State& state) {
         o->transform().SetPosition({b.center.x(), b.center.y(), b.center.z()});
         o->AddComponent<BoxCollider>()->size = Vector3(b.halfExtents.x(), b.halfExtents.y(), b.halfExtents.z()) * 2.0f;
     }
-    for (int i = 0; i < kSpheres; ++i) {
+    for (int i = 0; i < int(state.range(0)); ++i) {
         GameObject* o = GameObject::Create("Sphere");
         const btVector3 p = SpherePosition(i);
         o->transform().SetPosition({p.x(), p.y(), p.z()});
@@ -112,7 +114,7 @@ void RawBulletStep(benchmark::State& state) {
     sphere->calculateLocalInertia(1, inertia);
     // The same angular drag our Rigidbody defaults to (0.05 per second at 0.02 s steps).
     const float angularDamping = 1.0f - std::pow(1.0f + 0.05f * kStep, -1.0f / kStep);
-    for (int i = 0; i < kSpheres; ++i) {
+    for (int i = 0; i < int(state.range(0)); ++i) {
         btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, sphere, inertia);
         info.m_startWorldTransform.setIdentity();
         info.m_startWorldTransform.setOrigin(SpherePosition(i));
@@ -144,8 +146,8 @@ void RawBulletStep(benchmark::State& state) {
     for (auto& b : bodies) world.removeRigidBody(b.get());
 }
 
-BENCHMARK(OurWorldStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(RawBulletStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(OurWorldStep)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(RawBulletStep)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Remembers each benchmark's time per iteration to print the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -165,11 +167,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.perIteration.find("OurWorldStep/min_time:2.000");
-    const auto raw = reporter.perIteration.find("RawBulletStep/min_time:2.000");
-    if (ours != reporter.perIteration.end() && raw != reporter.perIteration.end() && raw->second > 0)
-        std::printf("our step / raw Bullet step = %.3f (%.3f ms / %.3f ms)\n", ours->second / raw->second,
-                    ours->second * 1e3, raw->second * 1e3);
+    for (const char* bodies : {"100", "500"}) {
+        const std::string suffix = std::string("/") + bodies + "/min_time:1.000";
+        const auto ours = reporter.perIteration.find("OurWorldStep" + suffix);
+        const auto raw = reporter.perIteration.find("RawBulletStep" + suffix);
+        if (ours != reporter.perIteration.end() && raw != reporter.perIteration.end() && raw->second > 0)
+            std::printf("%s spheres: our step / raw Bullet step = %.3f (%.3f ms / %.3f ms)\n", bodies,
+                        ours->second / raw->second, ours->second * 1e3, raw->second * 1e3);
+    }
     benchmark::Shutdown();
     return 0;
 }

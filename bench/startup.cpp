@@ -1,20 +1,25 @@
 // Start-up: from the spawn of `littlechores` to its first presented frame
 // (the loading overlay; the services gate opens 2 s to 5 s later and is not
 // part of it), in a real window on SDL's offscreen driver (GL on Mesa), on a
-// first launch (empty data folder). Target: <= 150 ms.
+// first launch (empty data folder). Target: <= 1.5x the bare window.
 //   - Process: the windowed game with tools/firstframe preloaded, which
 //     prints the time of the first SDL_GL_SwapWindow; stopped with SIGTERM.
+//     Spawned in turn with the bare window (bench/bare_window.c, the same
+//     window and GL context, one clear): medians of both and their ratio.
 //   - InProcess: main's windowed steps in this process (settings store,
 //     window and GL context, engine services, game scene, first tick,
 //     present), split into phases; warm after the first iteration (drivers
 //     and files already loaded), so a lower bound on the process figure.
-//   cmake --build build/release -j2 --target bench_startup littlechores lc_firstframe
+//   cmake --build build/release -j2 --target bench_startup bench_bare_window littlechores lc_firstframe
 //   build/release/bench/bench_startup
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "GameProcess.h"
 #include "game/Boot.h"
@@ -35,35 +40,66 @@ fs::path FirstFrameLibrary() {
     return bench::GameBinary().parent_path().parent_path() / "tools" / "firstframe" / "liblc_firstframe.so";
 }
 
+// Spawn to the first presented frame of `program`, in seconds (nullopt and
+// the output in `error` when no frame came); the process is stopped after.
+std::optional<double> FirstFrame(const fs::path& program, const std::vector<std::string>& args, const fs::path& preload,
+                                 std::string& error, long* peakKb = nullptr) {
+    bench::GameProcess process(program, args, {"SDL_VIDEODRIVER=offscreen", "LD_PRELOAD=" + preload.string()});
+    if (!process.started()) {
+        error = "could not start " + program.string();
+        return std::nullopt;
+    }
+    // steady_clock is CLOCK_MONOTONIC, the clock the preloaded library reads.
+    const long spawned =
+        long(std::chrono::duration_cast<std::chrono::nanoseconds>(process.startedAt().time_since_epoch()).count());
+    const std::string marker = "firstframe: presented at ";
+    if (!process.WaitForLine(marker, 30)) {
+        error = "no frame presented by " + program.string() + "; output:\n" + process.output();
+        return std::nullopt;
+    }
+    const size_t at = process.output().find(marker) + marker.size();
+    const long presentedNs = std::strtol(process.output().c_str() + at, nullptr, 10);
+    if (peakKb) *peakKb = process.StatusKb("VmHWM");
+    process.Stop(5);
+    return double(presentedNs - spawned) / 1e9;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The game and the bare window spawned in turn, so both see the same machine
+// load; the figure that counts is the ratio of the medians.
 void BM_StartupProcess(benchmark::State& state) {
     const fs::path lib = FirstFrameLibrary();
-    if (!fs::exists(bench::GameBinary()) || !fs::exists(lib))
-        return state.SkipWithError("build littlechores and lc_firstframe first");
-    double total = 0;
+    if (!fs::exists(bench::GameBinary()) || !fs::exists(lib) || !fs::exists(bench::BareWindowBinary()))
+        return state.SkipWithError("build littlechores, bench_bare_window and lc_firstframe first");
+    std::vector<double> game, bare;
     for (auto _ : state) {
+        std::string error;
+        const auto b = FirstFrame(bench::BareWindowBinary(), {}, lib, error);
+        if (!b) return state.SkipWithError(error.c_str());
         const fs::path data = bench::FreshDir("lc-bench-startup");
-        bench::GameProcess game({"--data-dir", data.string()},
-                                {"SDL_VIDEODRIVER=offscreen", "LD_PRELOAD=" + lib.string()});
-        if (!game.started()) return state.SkipWithError("could not start littlechores");
-        // steady_clock is CLOCK_MONOTONIC, the clock the preloaded library reads.
-        const long spawned =
-            long(std::chrono::duration_cast<std::chrono::nanoseconds>(game.startedAt().time_since_epoch()).count());
-        const std::string marker = "firstframe: presented at ";
-        if (!game.WaitForLine(marker, 30)) {
-            state.SkipWithError(("no frame presented; output:\n" + game.output()).c_str());
-            return;
-        }
-        const size_t at = game.output().find(marker) + marker.size();
-        const long presentedNs = std::strtol(game.output().c_str() + at, nullptr, 10);
-        const double seconds = double(presentedNs - spawned) / 1e9;
-        state.SetIterationTime(seconds);
-        total += seconds;
-        game.Stop(5);
+        const auto g = FirstFrame(bench::GameBinary(), {"--data-dir", data.string()}, lib, error);
         fs::remove_all(data);
+        if (!g) return state.SkipWithError(error.c_str());
+        state.SetIterationTime(*g);
+        game.push_back(*g);
+        bare.push_back(*b);
     }
-    state.counters["first frame ms"] = total / double(state.iterations()) * 1e3;
+    const double g = Median(game), b = Median(bare);
+    state.counters["first frame ms"] = g * 1e3;
+    state.counters["bare window ms"] = b * 1e3;
+    state.counters["ratio"] = b > 0 ? g / b : 0;
+    state.counters["game min ms"] = *std::min_element(game.begin(), game.end()) * 1e3;
+    state.counters["game max ms"] = *std::max_element(game.begin(), game.end()) * 1e3;
+    state.counters["bare min ms"] = *std::min_element(bare.begin(), bare.end()) * 1e3;
+    state.counters["bare max ms"] = *std::max_element(bare.begin(), bare.end()) * 1e3;
 }
-BENCHMARK(BM_StartupProcess)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupProcess)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
 
 void BM_StartupInProcess(benchmark::State& state) {
     using clock = std::chrono::steady_clock;

@@ -556,6 +556,36 @@ void PhysicsWorld::SyncTransforms() {
     }
 }
 
+bool PhysicsWorld::Rescale(PhysicsBody& body, Collider& c) {
+    // A dynamic body's mass properties follow its shape, and a compound's
+    // centre of mass moves: those are built afresh. A lone static or kinematic
+    // collider (a button dipping, a tweened wall) only needs a new shape on the
+    // same object, without a new body, object and pair every frame it scales.
+    if (body.dynamic || body.compound || body.colliders.size() != 1 || &c.transform() != body.transform) return false;
+    const ShapeDesc d = c.Describe();
+    c.builtScale_ = c.transform().lossyScale();
+    std::unique_ptr<btCollisionShape> shape = MakeShape(d, c.builtScale_);
+    if (!shape) return false;
+    Vector3 pos;
+    Quaternion rot;
+    RelativePose(c, *body.transform, pos, rot);
+    body.offset = pos;
+    btRigidBody& o = *body.object;
+    o.setCollisionShape(shape.get());
+    body.shape = std::move(shape);
+    // The pairs' cached algorithms were made for the old shape.
+    if (btBroadphaseProxy* proxy = o.getBroadphaseHandle())
+        world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+    // Placed now, as a new body would be: a kinematic body's previous pose
+    // stays out of it, or the jump of its offset would push like a velocity.
+    const btTransform pose = PoseOf(body);
+    o.setWorldTransform(pose);
+    o.setInterpolationWorldTransform(pose);
+    world_->updateSingleAabb(&o);
+    body.version = body.transform->version();
+    return true;
+}
+
 void PhysicsWorld::PushState(float dt) {
     // Pass 1: bodies whose shape, scale, layer or kind changed are rebuilt.
     bool stale = false;
@@ -571,7 +601,7 @@ void PhysicsWorld::PushState(float dt) {
             }
             const uint64_t cv = c->transform().version();
             if (cv == c->builtVersion_) continue;
-            if (c->transform().lossyScale() != c->builtScale_) {
+            if (c->transform().lossyScale() != c->builtScale_ && !Rescale(body, *c)) {
                 rebuild = true;
                 break;
             }
@@ -966,7 +996,8 @@ bool PhysicsWorld::DeliverSide(PairState& pair, bool sideA, Phase phase, uint64_
 // --- queries ----------------------------------------------------------------------
 
 struct PhysicsWorld::RayCallback final : btCollisionWorld::RayResultCallback {
-    RayCallback(unsigned mask, bool hitTriggers, bool all) : mask(mask), hitTriggers(hitTriggers), all(all) {}
+    RayCallback(unsigned mask, bool hitTriggers, bool all, std::vector<RayHit>& hits)
+        : mask(mask), hitTriggers(hitTriggers), all(all), hits(hits) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const PhysicsBody* body = PhysicsBody::Of(static_cast<btCollisionObject*>(proxy->m_clientObject));
@@ -989,56 +1020,57 @@ struct PhysicsWorld::RayCallback final : btCollisionWorld::RayResultCallback {
         return r.m_hitFraction;
     }
 
-    struct Hit {
-        Collider* collider;
-        float fraction;
-        Vector3 normal;
-    };
     unsigned mask;
     bool hitTriggers;
     bool all;
-    std::vector<Hit> hits;
+    std::vector<RayHit>& hits;
 };
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                                  unsigned layerMask, QueryTriggerInteraction triggers) {
-    return Cast(origin, direction, maxDistance, layerMask, triggers, true);
+    std::vector<RaycastHit> out;
+    float distance = 0;
+    if (!Cast(origin, direction, maxDistance, layerMask, triggers, true, distance)) return out;
+    out.reserve(rayHits_.size());
+    for (const RayHit& h : rayHits_) out.push_back(MakeHit(h, origin, direction, distance));
+    return out;
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                                                 unsigned layerMask, QueryTriggerInteraction triggers) {
-    auto hits = Cast(origin, direction, maxDistance, layerMask, triggers, false);
-    if (hits.empty()) return std::nullopt;
-    return hits.front();
+    float distance = 0;
+    if (!Cast(origin, direction, maxDistance, layerMask, triggers, false, distance) || rayHits_.empty())
+        return std::nullopt;
+    return MakeHit(rayHits_.front(), origin, direction, distance);
 }
 
-std::vector<RaycastHit> PhysicsWorld::Cast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                           unsigned layerMask, QueryTriggerInteraction triggers, bool all) {
-    std::vector<RaycastHit> out;
+bool PhysicsWorld::Cast(const Vector3& origin, const Vector3& direction, float maxDistance, unsigned layerMask,
+                        QueryTriggerInteraction triggers, bool all, float& distance) {
+    rayHits_.clear();
     const float length = glm::length(direction);
-    if (!(length > 1e-8f) || !(maxDistance > 0) || !std::isfinite(length)) return out;
+    if (!(length > 1e-8f) || !(maxDistance > 0) || !std::isfinite(length)) return false;
     SyncTransforms();
     // Bullet needs a finite segment; a kilometre is beyond any level.
-    const float distance = std::min(maxDistance, 1000.0f);
+    distance = std::min(maxDistance, 1000.0f);
     const Vector3 to = origin + direction / length * distance;
     const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
                              (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
-    RayCallback callback(layerMask, hitTriggers, all);
+    RayCallback callback(layerMask, hitTriggers, all, rayHits_);
     world_->rayTest(ToBt(origin), ToBt(to), callback);
-    std::stable_sort(callback.hits.begin(), callback.hits.end(),
-                     [](const RayCallback::Hit& a, const RayCallback::Hit& b) { return a.fraction < b.fraction; });
-    out.reserve(callback.hits.size());
-    for (const auto& h : callback.hits) {
-        RaycastHit hit;
-        hit.collider = h.collider;
-        hit.gameObject = &h.collider->gameObject();
-        hit.rigidbody = h.collider->attachedRigidbody();
-        hit.distance = h.fraction * distance;
-        hit.point = origin + direction / length * hit.distance;
-        hit.normal = h.normal;
-        out.push_back(std::move(hit));
-    }
-    return out;
+    std::stable_sort(rayHits_.begin(), rayHits_.end(),
+                     [](const RayHit& a, const RayHit& b) { return a.fraction < b.fraction; });
+    return true;
+}
+
+RaycastHit PhysicsWorld::MakeHit(const RayHit& h, const Vector3& origin, const Vector3& direction, float distance) {
+    RaycastHit hit;
+    hit.collider = h.collider;
+    hit.gameObject = &h.collider->gameObject();
+    hit.rigidbody = h.collider->attachedRigidbody();
+    hit.distance = h.fraction * distance;
+    hit.point = origin + direction / glm::length(direction) * hit.distance;
+    hit.normal = h.normal;
+    return hit;
 }
 
 void PhysicsWorld::ApplyTorqueImpulse(Rigidbody& rb, const Vector3& torqueImpulse) {

@@ -68,8 +68,15 @@ private:
     struct RayCallback;
     friend struct PhysicsFilter;
 
-    std::vector<RaycastHit> Cast(const Vector3& origin, const Vector3& direction, float maxDistance, unsigned layerMask,
-                                 QueryTriggerInteraction triggers, bool all);
+    struct RayHit {
+        Collider* collider;
+        float fraction;
+        Vector3 normal;
+    };
+    // Fills rayHits_ nearest first (one hit unless `all`); false for a ray that cannot hit.
+    bool Cast(const Vector3& origin, const Vector3& direction, float maxDistance, unsigned layerMask,
+              QueryTriggerInteraction triggers, bool all, float& distance);
+    static RaycastHit MakeHit(const RayHit& h, const Vector3& origin, const Vector3& direction, float distance);
     bool ShouldCollide(const PhysicsBody& a, const PhysicsBody& b) const;
     void Flush();
     void MarkDirty(Rigidbody& rb);
@@ -80,6 +87,7 @@ private:
     void RemoveBody(PhysicsBody& body);
     void DetachCollider(Collider& c);
     void PushState(float dt);
+    bool Rescale(PhysicsBody& body, Collider& c);
     bool PushBody(PhysicsBody& body, float dt);
     void ApplySettings(PhysicsBody& body, Rigidbody& rb, float dt);
     void PlaceFromTransform(PhysicsBody& body);
@@ -140,6 +148,7 @@ private:
     // Counts contact hooks called; liveness only has to be checked again once one ran.
     uint64_t hookCalls_ = 0;
     std::vector<ContactPoint> scratch_;
+    std::vector<RayHit> rayHits_;  // kept between casts, so a cast allocates nothing once warm
     uint64_t stepIndex_ = 0;
 };
 

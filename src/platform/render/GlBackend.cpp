@@ -2,8 +2,11 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/render/RenderTexture.h"
@@ -156,6 +159,8 @@ struct GlBackend::Impl {
     GLuint immVao = 0, immVbo = 0;  // immediate quads, one at a time
     std::unordered_map<uint64_t, MeshGpu> meshes;
     std::unordered_map<uint64_t, TextureGpu> textures;
+    std::vector<uint8_t> mipScratch;  // kept for the next upload unless it grew past the cap
+    static constexpr size_t kMaxMipScratch = size_t(4) << 20;
     std::unordered_map<uint64_t, TargetGpu> targets;
     std::unordered_set<uint64_t> reportedBadMeshes;
     // Meshes are keyed by uid; a uid's Mesh may be gone, so entries unused for a
@@ -233,6 +238,41 @@ struct GlBackend::Impl {
         return &g;
     }
 
+    // The smaller levels, each the 2x2 average of the one above. Done here
+    // rather than by glGenerateMipmap: a software GL runs that through its
+    // rasteriser, a tenth of a second for the shape atlas on the first frame,
+    // where this takes a few milliseconds.
+    void UploadMipmaps(const Texture& t) {
+        int w = t.width(), h = t.height();
+        const uint8_t* src = t.pixels().data();
+        mipScratch.resize(size_t(std::max(w / 2, 1)) * size_t(std::max(h / 2, 1)) * 4 * 2);
+        uint8_t* buffers[2] = {mipScratch.data(), mipScratch.data() + mipScratch.size() / 2};
+        for (int level = 1; w > 1 || h > 1; ++level) {
+            const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+            uint8_t* dst = buffers[level % 2];
+            for (int y = 0; y < nh; ++y) {
+                const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+                for (int x = 0; x < nw; ++x) {
+                    const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                    const uint8_t* a = src + (size_t(y0) * w + x0) * 4;
+                    const uint8_t* b = src + (size_t(y0) * w + x1) * 4;
+                    const uint8_t* c = src + (size_t(y1) * w + x0) * 4;
+                    const uint8_t* d = src + (size_t(y1) * w + x1) * 4;
+                    uint8_t* o = dst + (size_t(y) * nw + x) * 4;
+                    for (int k = 0; k < 4; ++k) o[k] = uint8_t((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+                }
+            }
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst);
+            src = dst;
+            w = nw;
+            h = nh;
+        }
+        if (mipScratch.size() > kMaxMipScratch) {
+            mipScratch.clear();
+            mipScratch.shrink_to_fit();
+        }
+    }
+
     GLuint EnsureTexture(const Texture& t) {
         if (auto it = targets.find(t.uid()); it != targets.end()) return it->second.color;
         TextureGpu& g = textures[t.uid()];
@@ -245,9 +285,11 @@ struct GlBackend::Impl {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      t.pixels().data());
         const bool point = t.filterMode == FilterMode::Point;
-        if (t.mipmaps && !point) glGenerateMipmap(GL_TEXTURE_2D);
+        if (t.mipmaps && !point) UploadMipmaps(t);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        point ? GL_NEAREST : t.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+                        point       ? GL_NEAREST
+                        : t.mipmaps ? GL_LINEAR_MIPMAP_LINEAR
+                                    : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -437,8 +479,7 @@ void GlBackend::Execute(const FrameList& frame) {
                                           reinterpret_cast<void*>(base + a * sizeof(Vector4)));
                 glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                                       reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
-                glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                        GLsizei(batch.count));
+                glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(batch.count));
             } else {
                 glUseProgram(g.flat.id);
                 glUniformMatrix4fv(g.flat.viewProjection, 1, GL_FALSE, vp);

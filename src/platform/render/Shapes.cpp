@@ -1,12 +1,17 @@
 #include "platform/render/Shapes.h"
 
+#include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace engine {
 
 namespace {
-const char* const kShapeNames[] = {"Rectangle", "RoundedRectangle", "Circle", "Ring",  "Star",      "Heart",  "Key",
-                                   "Coin",      "Chest",            "GiftBox", "Hand", "SmileFace", "CryFace", "SoftDisc"};
+const char* const kShapeNames[] = {
+    "Rectangle", "RoundedRectangle", "Circle", "Ring",      "Star",    "Heart",   "Key", "Coin",
+    "Chest",     "GiftBox",          "Hand",   "SmileFace", "CryFace", "SoftDisc"};
 static_assert(std::size(kShapeNames) == size_t(Shape::Count));
 
 // Signed distances in the cell's [-1, 1] space (negative inside).
@@ -209,15 +214,31 @@ void ShapeAtlas::CellUv(Shape shape, Vector2& uvMin, Vector2& uvMax) const {
 void ShapeAtlas::Prepare() {
     if (drawn_) return;
     drawn_ = true;
+    // A million distance evaluations sit on the first frame's path: the cells
+    // are independent, so they are rasterised side by side.
     const float pixel = 2.0f / kCell;
-    for (int s = 0; s < int(Shape::Count); ++s) {
-        const int ox = (s % kColumns) * kCell, oy = (s / kColumns) * kCell;
-        for (int y = 0; y < kCell; ++y)
-            for (int x = 0; x < kCell; ++x) {
-                const Vector2 p((x + 0.5f) * pixel - 1, (y + 0.5f) * pixel - 1);
-                SetPixel(ox + x, oy + y, Evaluate(Shape(s), p, pixel));
-            }
+    auto drawCells = [this, pixel](int first, int step) {
+        for (int s = first; s < int(Shape::Count); s += step) {
+            const int ox = (s % kColumns) * kCell, oy = (s / kColumns) * kCell;
+            for (int y = 0; y < kCell; ++y)
+                for (int x = 0; x < kCell; ++x) {
+                    const Vector2 p((x + 0.5f) * pixel - 1, (y + 0.5f) * pixel - 1);
+                    SetPixel(ox + x, oy + y, Evaluate(Shape(s), p, pixel));
+                }
+        }
+    };
+    const int workers = std::clamp(int(std::thread::hardware_concurrency()), 1, int(Shape::Count));
+    std::vector<std::thread> threads;
+    for (int w = 1; w < workers; ++w) {
+        try {
+            threads.emplace_back(drawCells, w, workers);
+        } catch (const std::system_error&) {
+            // No thread to be had: this one draws those cells too.
+            for (int s = w; s < int(Shape::Count); s += workers) drawCells(s, int(Shape::Count));
+        }
     }
+    drawCells(0, workers);
+    for (std::thread& t : threads) t.join();
     Apply();
 }
 

@@ -1,6 +1,8 @@
 // Bodies: resting, forces, constraints, Transform sync, removal and filtering.
 #include "unit/physics/PhysicsFixture.h"
 
+#include <vector>
+
 using namespace physics_test;
 
 namespace {
@@ -239,6 +241,46 @@ TEST_F(PhysicsTest, ShapeEditsRebuildTheBody) {
     ball->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
     Steps(60);
     EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
+}
+
+// A lone static or kinematic collider takes its new size in place when its
+// object scales (a pressed button, a tweened wall): rays and resting bodies see it.
+TEST_F(PhysicsTest, ScalingALoneStaticOrKinematicColliderResizesIt) {
+    struct Pile {
+        GameObject* block;
+        GameObject* ball;
+        float x;
+    };
+    std::vector<Pile> piles;
+    for (const bool kinematic : {false, true}) {
+        const float x = kinematic ? 5.0f : -5.0f;
+        GameObject* block = Box(kinematic ? "Kinematic" : "Static", {x, 0, 0}, {2, 1, 2});
+        block->GetComponent<BoxCollider>()->center = Vector3(0, 0.5f, 0);  // top at 1
+        if (kinematic) block->AddComponent<Rigidbody>()->isKinematic = true;
+        piles.push_back({block, Ball("Ball", {x, 1.5f, 0}), x});
+    }
+    Steps(20);
+    struct Change {
+        float scaleY, top;
+    };
+    for (const Change change : {Change{2, 2}, Change{0.5f, 0.5f}, Change{1, 1}}) {
+        SCOPED_TRACE(change.scaleY);
+        for (const Pile& p : piles) p.block->transform().SetLocalScale({1, change.scaleY, 1});
+        Steps(1);
+        for (const Pile& p : piles) {
+            SCOPED_TRACE(p.block->name());
+            const auto hit = Physics::Raycast({p.x + 0.8f, 5, 0}, {0, -1, 0});
+            ASSERT_TRUE(hit.has_value());
+            EXPECT_EQ(hit->gameObject.get(), p.block);
+            EXPECT_NEAR(hit->point.y, change.top, 1e-3f);
+        }
+        Steps(90);
+        // Grown under a resting ball, it lifts the ball without flinging it.
+        // (A ball asleep on a shrinking block stays asleep, as on a rebuilt one.)
+        if (change.scaleY > 1) {
+            for (const Pile& p : piles) EXPECT_NEAR(p.ball->transform().position().y, change.top + 0.5f, 0.03f);
+        }
+    }
 }
 
 }  // namespace
