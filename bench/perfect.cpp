@@ -10,121 +10,23 @@
 // level load <= 5 ms.
 //   cmake --build build/release -j2 --target bench_perfect
 //   build/release/bench/bench_perfect 2>/dev/null
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
-#include <string>
-#include <vector>
-
-#include "AllocationCounter.h"
-#include "GameProcess.h"
+#include "LevelFrameBench.h"
 #include "bot/PerfectBot.h"
-#include "game/Boot.h"
-#include "game/GameController.h"
-#include "game/LevelController.h"
-#include "game/utils/JsonUtils.h"
 #include "levels/perfect/PerfectController.h"
-#include "platform/app/Application.h"
-#include "platform/app/EngineServices.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Runtime.h"
-#include "platform/render/RenderBackend.h"
-#include "platform/render/RenderWorld.h"
-#include "platform/render/Screen.h"
-#include "platform/resources/Resources.h"
-#include "platform/storage/SettingsStore.h"
-#include "services/ads/VexaAds.h"
-
-using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kTemplate = "Perfect_05";
-using Controller = PerfectController;
-using Bot = bot::PerfectBot;
 
-void Run(benchmark::State& state, bool withBot) {
-    using clock = std::chrono::steady_clock;
-    const fs::path data = bench::FreshDir("lc-bench-perfect");
-    Application::SetPersistentDataPath(data);
-    SettingsStore::Open(data / "settings.db");
-    {
-        Application::SetHeadless(true);
-        Screen::Reset();
-        VexaAds::Reset();
-        GameController::gameState = GameState::NONE;
-        Runtime runtime;
-        RenderWorld::Get().SetBackend(std::make_unique<NullBackend>());
-        InstallEngineServices();
-        if (!LoadGameScene()) return state.SkipWithError("the game scene did not load");
-        runtime.RunFor(6);  // past the start-up gate, the first level in
-        auto* levels = runtime.scene().FindObjectOfType<LevelController>();
-        const auto text = Resources::LoadText("Levels/Jsons/levels_variant_0");
-        const auto names = text ? JsonUtils::DeserializeObject<std::vector<std::string>>(*text) : std::nullopt;
-        const auto at = names ? std::find(names->begin(), names->end(), kTemplate) : decltype(names->end()){};
-        if (!levels || !names || at == names->end()) return state.SkipWithError("the template is not in the list");
-        const int index = static_cast<int>(at - names->begin());
-        Bot* player = GameObject::Create("BenchBot")->AddComponent<Bot>();
-        bool won = false;
-        double loadUs = 0;
-        int loads = 0;
-        auto load = [&] {
-            const auto t0 = clock::now();
-            levels->LoadLevel(index);
-            loadUs += std::chrono::duration<double, std::micro>(clock::now() - t0).count();
-            ++loads;
-            auto* mission = dynamic_cast<Controller*>(levels->lv.get());
-            if (!mission) return false;
-            won = false;
-            mission->OnFinishLevel = [&won](bool) { won = true; };  // kept from the game: no win screen
-            if (withBot) player->Play(*mission);
-            runtime.RunFrames(3);  // past the Starts
-            return true;
-        };
-        if (!load()) return state.SkipWithError("the template did not load as its type");
-
-        std::vector<double> frames;
-        frames.reserve(1 << 16);
-        long allocations = 0;
-        long framesWithAllocations = 0;
-        int wins = 0;
-        for (auto _ : state) {
-            const long before = bench::allocations.load();
-            const auto t0 = clock::now();
-            runtime.Tick();
-            frames.push_back(std::chrono::duration<double, std::micro>(clock::now() - t0).count());
-            const long made = bench::allocations.load() - before;
-            allocations += made;
-            framesWithAllocations += made > 0;
-            if (won) {
-                state.PauseTiming();
-                ++wins;
-                load();
-                state.ResumeTiming();
-            }
-        }
-        std::sort(frames.begin(), frames.end());
-        if (!frames.empty()) {
-            state.counters["p50 us"] = frames[frames.size() / 2];
-            state.counters["p99 us"] = frames[frames.size() * 99 / 100];
-            state.counters["max us"] = frames.back();
-        }
-        state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-        state.counters["frames allocating"] = static_cast<double>(framesWithAllocations);
-        state.counters["wins"] = wins;
-        state.counters["load us"] = loadUs / loads;
-    }
-    SettingsStore::Close();
-    fs::remove_all(data);
+// The level waiting for its first action: the steady frame.
+void BM_PerfectWaiting(benchmark::State& state) {
+    bench::RunLevelFrames<PerfectController, bot::PerfectBot>(state, kTemplate, false);
 }
-
-// The level waiting for its first tap: the steady frame.
-void BM_PerfectWaiting(benchmark::State& state) { Run(state, false); }
-void BM_PerfectPlayedByBot(benchmark::State& state) { Run(state, true); }
+void BM_PerfectPlayedByBot(benchmark::State& state) {
+    bench::RunLevelFrames<PerfectController, bot::PerfectBot>(state, kTemplate, true);
+}
 BENCHMARK(BM_PerfectWaiting)->Iterations(1'200)->Unit(benchmark::kMicrosecond);
-// A minute of game time: the bot wins the level several times.
+// A minute or more of game time: the bot wins the level several times.
 BENCHMARK(BM_PerfectPlayedByBot)->Iterations(3'600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
