@@ -23,6 +23,7 @@
 #include "rewards/ChestTreasureItem.h"
 #include "rewards/OneTimeOfferController.h"
 #include "rewards/ShopTutorialController.h"
+#include "screens/GameScene.h"
 #include "screens/LoseScene.h"
 #include "screens/NoAdsPanel.h"
 #include "screens/WinScene.h"
@@ -34,6 +35,9 @@ namespace {
 // Game time allowed for each step before the run is called off.
 constexpr float kWaitForLevel = 60.0f;
 constexpr float kWaitForResult = 180.0f;
+// Game time without a result after which the level is started over, and how often.
+constexpr float kResetIfStuck = 90.0f;
+constexpr int kMaxResets = 3;
 
 engine::Scene& CurrentScene() { return engine::Runtime::Current().scene(); }
 
@@ -61,6 +65,12 @@ engine::Routine PressRetryIfShown() {
 
 bool Clickable(const engine::Button* button) {
     return button && button->gameObject().activeInHierarchy() && button->interactable;
+}
+
+engine::Button* HudResetButton() {
+    GameScene* hud = GameScene::SharedInstance.get();
+    engine::Button* reset = hud ? hud->btnResetLevel.get() : nullptr;
+    return Clickable(reset) ? reset : nullptr;
 }
 
 template <typename T>
@@ -149,13 +159,39 @@ engine::Routine AutoplayDirector::Run() {
         // Noted on its way to the game controller: on a quick finish the game
         // state may move on to the next level within that very call.
         auto result = std::make_shared<int>(-1);
-        auto wired = std::move(mission->OnFinishLevel);
-        mission->OnFinishLevel = [result, wired](bool isWin) {
-            if (*result < 0) *result = isWin ? 1 : 0;
-            if (wired) wired(isWin);
+        const auto watch = [result](LevelMission& watched) {
+            auto wired = std::move(watched.OnFinishLevel);
+            watched.OnFinishLevel = [result, wired](bool isWin) {
+                if (*result < 0) *result = isWin ? 1 : 0;
+                if (wired) wired(isWin);
+            };
         };
-        const double until = engine::Time::time() + kWaitForResult;
-        while (*result < 0 && engine::Time::time() < until) co_await engine::Wait::NextFrame();
+        watch(*mission);
+        double until = engine::Time::time() + kWaitForResult;
+        double resetAt = engine::Time::time() + kResetIfStuck;
+        int resets = 0;
+        while (*result < 0 && engine::Time::time() < until) {
+            // A level that neither wins nor loses (a walker stuck against
+            // another, a ball wedged) is started over with the HUD's reset
+            // button, as a player would.
+            if (engine::Time::time() >= resetAt && resets < kMaxResets) {
+                resetAt = engine::Time::time() + kResetIfStuck;
+                engine::Button* reset = HudResetButton();
+                if (reset) {
+                    ++resets;
+                    player->Stop();
+                    co_await engine::UiTestDriver::ClickRoutine(reset->gameObject().Path());
+                    co_await WaitForReadyMission(mission, kWaitForLevel);
+                    if (!found_) break;
+                    mission = found_.get();
+                    watch(*mission);
+                    player->Play(*mission);
+                    until = engine::Time::time() + kWaitForResult;
+                    continue;
+                }
+            }
+            co_await engine::Wait::NextFrame();
+        }
         player->Stop();
         if (*result < 0) {
             Fail(shown, name + " gave no result");
