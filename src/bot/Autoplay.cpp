@@ -17,16 +17,19 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputQueue.h"
+#include "platform/sdk/ads/UiAdPresenter.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiTestDriver.h"
 #include "rewards/ChestTreasureController.h"
 #include "rewards/ChestTreasureItem.h"
 #include "rewards/OneTimeOfferController.h"
+#include "rewards/RatePopup.h"
 #include "rewards/ShopTutorialController.h"
 #include "screens/GameScene.h"
 #include "screens/LoseScene.h"
 #include "screens/NoAdsPanel.h"
 #include "screens/WinScene.h"
+#include "services/rating/VexaAppRaterCustomUI.h"
 
 namespace bot {
 
@@ -65,6 +68,15 @@ engine::Routine PressRetryIfShown() {
 
 bool Clickable(const engine::Button* button) {
     return button && button->gameObject().activeInHierarchy() && button->interactable;
+}
+
+// The close button of a full-screen ad in the window (headless, ads close by
+// themselves), once it takes a tap.
+engine::Button* AdCloseButton() {
+    const std::string path = std::string(engine::UiAdPresenter::kCanvasName) + "/FullScreenAd/Close";
+    engine::GameObject* close = CurrentScene().Find(path);
+    auto* button = close ? close->GetComponent<engine::Button>() : nullptr;
+    return Clickable(button) ? button : nullptr;
 }
 
 engine::Button* HudResetButton() {
@@ -121,6 +133,11 @@ engine::Routine AutoplayDirector::WaitForReadyMission(engine::Ref<LevelMission> 
         if (LevelMission* mission = ReadyMission(previous)) {
             found_ = mission;
             co_return;
+        }
+        if (engine::Button* close = AdCloseButton(); close && engine::Time::time() >= nextRetry) {
+            nextRetry = engine::Time::time() + 0.3;
+            co_await engine::UiTestDriver::ClickRoutine(close->gameObject().Path());
+            continue;
         }
         if (GameController::gameState == GameState::LOSE && engine::Time::time() >= nextRetry) {
             nextRetry = engine::Time::time() + 0.5;
@@ -212,6 +229,11 @@ engine::Routine AutoplayDirector::Run() {
 // no-thanks, the video-unavailable notice, and last the win screen's next
 // level. Null while a screen is still fading in or a no-thanks is held back.
 engine::Button* NextWinPathButton() {
+    // A dialog over everything first: the rating prompt (it comes after some
+    // minutes of real play, so only a window run meets it) and the game's rate popup.
+    if (auto* rater = InScene<VexaAppRaterCustomUI>(); rater && Clickable(rater->neutralButton.get()))
+        return rater->neutralButton.get();
+    if (auto* rate = InScene<RatePopup>(); rate && Clickable(rate->BtnClose.get())) return rate->BtnClose.get();
     if (auto* chest = InScene<ChestTreasureController>();
         chest && chest->container && chest->container->activeInHierarchy()) {
         if (chest->chances > 0) {
