@@ -2,7 +2,7 @@
 
 #include "platform/app/CommandLine.h"
 
-#include "game/GameController.h"
+#include "game/GameControl.h"
 #include "game/utils/JsonUtils.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/ParticleSystem.h"
@@ -97,12 +97,14 @@ void LevelController::LoadLevel(int levelId) {
     if (auto* camera = CameraController::SharedInstance.get()) camera->SetCameraColor(mission->CameraColor, 0);
 }
 
-void LevelController::HandleOn_LevelStart() { GameController::SharedInstance()->StartGame(); }
+void LevelController::HandleOn_LevelStart() {
+    if (GameControl* flow = GameControl::Shared()) flow->StartGame();
+}
 
 void LevelController::HandleOn_LevelFinish(bool isWin) {
     if (auto* hud = GameScene::SharedInstance.get()) hud->HideLevelQuestion(0);
     if (isWin && winParticle) winParticle->Play();
-    GameController::SharedInstance()->SetState(isWin ? GameState::WIN : GameState::LOSE);
+    if (GameControl* flow = GameControl::Shared()) flow->SetState(isWin ? GameState::WIN : GameState::LOSE);
 }
 
 void LevelController::Reset() {
@@ -124,4 +126,4 @@ engine::Routine LevelController::DestroyLevelLater(engine::Ref<engine::GameObjec
     if (onResourcesUnloaded) onResourcesUnloaded(dropped);
 }
 
-void LevelController::ChangeAvatar(int) { LoadLevel(GameController::Level()); }
+void LevelController::ChangeAvatar(int) { LoadLevel(GameControl::Level()); }

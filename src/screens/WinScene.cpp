@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "game/GameController.h"
+#include "game/GameControl.h"
 #include "game/utils/JsonUtils.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -135,7 +135,7 @@ void WinScene::Show(std::function<void()> callback) {
     finishCallback = std::move(callback);
     if (TxtCheering && !cheering.empty())
         TxtCheering->text = cheering[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(cheering.size())))];
-    if (txtCurrentMoney) txtCurrentMoney->text = std::to_string(GameController::Gem());
+    if (txtCurrentMoney) txtCurrentMoney->text = std::to_string(GameControl::Gem());
     Tavrin::TrackCustomEvent("RewardedVideo_WinScene_Show");
     SetShown(btnWatchRewardVideo, true);
 
@@ -167,7 +167,7 @@ void WinScene::Hide() {
 }
 
 void WinScene::ShowChestTreasure(std::function<void(bool)> callback) {
-    if (GameController::ChestTreasureKeys() > 2) {
+    if (GameControl::ChestTreasureKeys() > 2) {
         auto reported = std::make_shared<bool>(false);
         try {
             engine::GameObject* screen = nullptr;
@@ -221,7 +221,7 @@ void WinScene::ShowUnlockShopItem(std::function<void(bool)> callback) {
         callback(false);
         return;
     }
-    const std::int64_t t = GameController::TrackLevelShowUnlockShopItem();
+    const std::int64_t t = GameControl::TrackLevelShowUnlockShopItem();
     const std::int64_t n = VexaABTest::LevelsPlayedToShowUnlock();
     engine::Ref<WinScene> self(this);
     if (t + 1 < n) {
@@ -242,7 +242,7 @@ void WinScene::ShowUnlockShopItem(std::function<void(bool)> callback) {
         return;
     }
     ShopTutorialController::SharedInstance()->Show(*item, [item, callback](bool isUnlockSuccess) {
-        GameController::SetTrackLevelShowUnlockShopItem(-1);
+        GameControl::SetTrackLevelShowUnlockShopItem(-1);
         if (!isUnlockSuccess && item) {
             std::vector<int> ignore = IgnoreShopItems();
             ignore.push_back(item->Index());
@@ -257,12 +257,12 @@ void WinScene::ShowOnTimeOffer(bool didShowChestTreasure, bool didShowUnlockItem
         callback(false);
         return;
     }
-    const std::int64_t counter = GameController::TrackLevelShowOneTimeOffer();
+    const std::int64_t counter = GameControl::TrackLevelShowOneTimeOffer();
     if (counter < VexaABTest::LevelsPlayedToShowOffer()) {
         callback(false);
         return;
     }
-    GameController::SetTrackLevelShowOneTimeOffer(-1);
+    GameControl::SetTrackLevelShowOneTimeOffer(-1);
     OneTimeOfferController::SharedInstance()->Show([callback] { callback(true); });
 }
 
@@ -320,9 +320,8 @@ void WinScene::HandleOnButton_WatchRewardVideoClick() {
             self->StartRoutine(self->moneyRunAnim->Play(VexaGameConfig::RewardedVideoRewardsAmount,
                                                         PositionOf(self->txtRewardByWatchReardedVideo), false, 0.7f,
                                                         40));
-        else
-            GameController::SharedInstance()->SetGem(GameController::Gem() +
-                                                     VexaGameConfig::RewardedVideoRewardsAmount);
+        else if (GameControl* flow = GameControl::Shared())
+            flow->SetGem(GameControl::Gem() + VexaGameConfig::RewardedVideoRewardsAmount);
         self->CloseAfterDelay();
     });
     Tavrin::TrackCustomEvent("RewardedVideo_WinScene_Click");
