@@ -100,7 +100,8 @@ int RunWindowed(const CommandLineOptions& o, const GameOptions& g) {
     engine::GameWindow window;
     // Gallery shots are drawn offscreen like screenshots.
     const bool offscreen = !o.screenshot.empty() || !g.shots.empty();
-    engine::WindowOptions windowOptions{.preferOffscreen = offscreen, .rememberPlacement = !offscreen};
+    engine::WindowOptions windowOptions{
+        .title = engine::Application::productName(), .preferOffscreen = offscreen, .rememberPlacement = !offscreen};
     if (o.scene == kIconScene) windowOptions.width = windowOptions.height = g.iconSize;
     if (!window.Open(windowOptions)) {
         if (!o.screenshot.empty()) {
