@@ -7,8 +7,8 @@
 
 #include "game/GameControl.h"
 #include "game/utils/JsonUtils.h"
+#include "platform/core/CatchAndLog.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
@@ -169,33 +169,34 @@ void WinScene::Hide() {
 void WinScene::ShowChestTreasure(std::function<void(bool)> callback) {
     if (GameControl::ChestTreasureKeys() > 2) {
         auto reported = std::make_shared<bool>(false);
-        try {
-            engine::GameObject* screen = nullptr;
-            if (chestTreasureFactory) {
-                screen = chestTreasureFactory(nullptr);
-            } else if (chestTreasureTemplate) {
-                screen = engine::Instantiate(*chestTreasureTemplate);
-            }
-            if (!screen) throw std::runtime_error("The chest-treasure screen could not be created");
-            auto* chest = screen->GetComponentInChildren<ChestTreasureController>(true);
-            if (!chest) {
-                engine::GameObject::Destroy(screen);
-                throw std::runtime_error("The chest-treasure screen has no ChestTreasureController");
-            }
-            engine::Ref<engine::GameObject> screenRef(screen);
-            chest->Show([callback, reported, screenRef] {
-                if (*reported) return;
-                *reported = true;
-                callback(true);
-                if (screenRef) engine::GameObject::Destroy(screenRef.get());
-                engine::Resources::UnloadUnusedAssets();
-            });
-            return;
-        } catch (const std::exception& error) {
-            engine::Log::Error(error.what());
-            // The chain went on already when the failure came after the screen finished.
-            if (*reported) return;
-        }
+        // A factory or template that throws, whatever it throws, costs the
+        // chest screen and not the win sequence.
+        const bool shown = engine::CallLogged(
+            [&] {
+                engine::GameObject* screen = nullptr;
+                if (chestTreasureFactory) {
+                    screen = chestTreasureFactory(nullptr);
+                } else if (chestTreasureTemplate) {
+                    screen = engine::Instantiate(*chestTreasureTemplate);
+                }
+                if (!screen) throw std::runtime_error("The chest-treasure screen could not be created");
+                auto* chest = screen->GetComponentInChildren<ChestTreasureController>(true);
+                if (!chest) {
+                    engine::GameObject::Destroy(screen);
+                    throw std::runtime_error("The chest-treasure screen has no ChestTreasureController");
+                }
+                engine::Ref<engine::GameObject> screenRef(screen);
+                chest->Show([callback, reported, screenRef] {
+                    if (*reported) return;
+                    *reported = true;
+                    callback(true);
+                    if (screenRef) engine::GameObject::Destroy(screenRef.get());
+                    engine::Resources::UnloadUnusedAssets();
+                });
+            },
+            "WinScene: the chest treasure could not be shown");
+        // The chain went on already when the failure came after the screen finished.
+        if (shown || *reported) return;
     }
     callback(false);
 }
