@@ -17,6 +17,7 @@
 #include "devtools/LevelShots.h"
 #include "devtools/LevelTools.h"
 #include "game/Boot.h"
+#include "game/GameOptions.h"
 #include "platform/app/AppLoop.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
@@ -37,6 +38,7 @@ namespace {
 
 using engine::CommandLineOptions;
 
+constexpr const char* kIconScene = "Icon";
 constexpr float kDefaultHeadlessSeconds = 10;
 constexpr int kNoDisplayAutoplayLevels = 10;
 // Game-time allowance per level before a stuck autoplay run is stopped.
@@ -45,14 +47,14 @@ constexpr float kAutoplaySecondsPerLevel = 300;
 // The game scene, or the debug scene --scene names. Null (logged) when the
 // template is missing or broken; the caller exits cleanly.
 engine::GameObject* LoadScene(const CommandLineOptions& o) {
-    if (o.scene == "Game") return LoadGameScene();
+    if (o.sceneName() == GameIdentity().defaultScene) return LoadGameScene();
     RegisterAllComponents();
     engine::GameObject* root = engine::Instantiate(std::string_view(o.scenePath()));
     if (!root) engine::Log::Error("littlechores: " + o.scenePath() + " could not be instantiated");
     return root;
 }
 
-bool StartGame(const CommandLineOptions& o) {
+bool StartGame(const CommandLineOptions& o, const GameOptions& g) {
     if (!LoadScene(o)) {
         std::fprintf(stderr, "littlechores: the scene %s could not be loaded (see the log above)\n",
                      o.scenePath().c_str());
@@ -62,9 +64,9 @@ bool StartGame(const CommandLineOptions& o) {
     // A recording and its replay restart the numbers at the same moment, so both runs draw alike.
     if (recording.recording() || recording.replaying()) engine::Random::InitState(recording.seed());
     // Without --seed the bots vary from run to run, as the engine's numbers do.
-    if (o.autoplay) bot::StartAutoplay(*o.autoplay, o.seed ? *o.seed : uint32_t(engine::Random::Generator()()));
-    if (!o.shots.empty()) devtools::StartLevelShots(o.shots);
-    if (o.dev) devtools::StartDevReload();
+    if (g.autoplay) bot::StartAutoplay(*g.autoplay, g.seed ? *g.seed : uint32_t(engine::Random::Generator()()));
+    if (!g.shots.empty()) devtools::StartLevelShots(g.shots);
+    if (g.dev) devtools::StartDevReload();
     return true;
 }
 
@@ -75,31 +77,32 @@ std::optional<float> ReplaySeconds() {
     return float(recording.endFrame() + 1) / 60.0f;
 }
 
-int RunHeadless(const CommandLineOptions& o) {
+int RunHeadless(const CommandLineOptions& o, const GameOptions& g) {
     engine::Application::SetHeadless(true);
     engine::Screen::Reset();
     engine::Runtime runtime;
     engine::InstallEngineServices();
-    if (!StartGame(o)) return 1;
+    if (!StartGame(o, g)) return 1;
     const float limit = o.seconds.value_or(
-        ReplaySeconds().value_or(o.autoplay ? kAutoplaySecondsPerLevel * float(*o.autoplay) : kDefaultHeadlessSeconds));
+        ReplaySeconds().value_or(g.autoplay ? kAutoplaySecondsPerLevel * float(*g.autoplay) : kDefaultHeadlessSeconds));
     const bool quit = engine::AppLoop::RunHeadless(runtime, limit);
     if (quit) return engine::Application::exitCode();
     if (ReplaySeconds()) return 0;
-    if (o.autoplay) {
+    if (g.autoplay) {
         std::fprintf(stderr, "littlechores: autoplay did not finish within %.0f s of game time\n", double(limit));
         return 1;
     }
     return 0;
 }
 
-int RunWindowed(const CommandLineOptions& o) {
+int RunWindowed(const CommandLineOptions& o, const GameOptions& g) {
     engine::Runtime runtime(std::make_unique<engine::RealClock>());
     engine::GameWindow window;
     // Gallery shots are drawn offscreen like screenshots.
-    const bool offscreen = !o.screenshot.empty() || !o.shots.empty();
-    engine::WindowOptions windowOptions{.preferOffscreen = offscreen, .rememberPlacement = !offscreen};
-    if (o.scene == "Icon") windowOptions.width = windowOptions.height = o.iconSize;
+    const bool offscreen = !o.screenshot.empty() || !g.shots.empty();
+    engine::WindowOptions windowOptions{
+        .title = engine::Application::productName(), .preferOffscreen = offscreen, .rememberPlacement = !offscreen};
+    if (o.scene == kIconScene) windowOptions.width = windowOptions.height = g.iconSize;
     if (!window.Open(windowOptions)) {
         if (!o.screenshot.empty()) {
             std::fprintf(stderr, "littlechores: no window or OpenGL context for the screenshot\n");
@@ -109,16 +112,17 @@ int RunWindowed(const CommandLineOptions& o) {
         std::fflush(stdout);
         CommandLineOptions headless = o;
         headless.headless = true;
-        if (!headless.autoplay) headless.autoplay = kNoDisplayAutoplayLevels;
-        return RunHeadless(headless);
+        GameOptions game = g;
+        if (!game.autoplay) game.autoplay = kNoDisplayAutoplayLevels;
+        return RunHeadless(headless, game);
     }
     engine::InstallEngineServices({.openAudioDevice = !offscreen});
-    if (!StartGame(o)) return 1;
+    if (!StartGame(o, g)) return 1;
     if (!o.screenshot.empty()) return engine::AppLoop::RunScreenshot(runtime, window, o.screenshot, o.at) ? 0 : 1;
     // Recordings, replays and the gallery's runs step the fixed clock, so they play out alike every time.
-    const bool fixedClock = !o.shots.empty() || engine::InputRecording::Current().recording() || ReplaySeconds();
+    const bool fixedClock = !g.shots.empty() || engine::InputRecording::Current().recording() || ReplaySeconds();
     if (!fixedClock) return engine::AppLoop::Run(runtime, window);
-    const float limit = ReplaySeconds().value_or(o.autoplay ? kAutoplaySecondsPerLevel * float(*o.autoplay) : 1e9f);
+    const float limit = ReplaySeconds().value_or(g.autoplay ? kAutoplaySecondsPerLevel * float(*g.autoplay) : 1e9f);
     const bool quit = engine::AppLoop::RunFixed(runtime, window, limit);
     return quit ? engine::Application::exitCode() : 0;
 }
@@ -126,28 +130,32 @@ int RunWindowed(const CommandLineOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Who the engine runs as comes first: the data folder and --help are named after it.
+    engine::Application::SetIdentity(GameIdentity());
     CommandLineOptions o;
+    GameOptions g;
     std::string error;
-    if (!engine::CommandLine::Parse(argc, argv, o, error)) {
-        std::fprintf(stderr, "littlechores: %s\n\n%s", error.c_str(), engine::CommandLine::Usage());
+    if (!GameOptions::Parse(argc, argv, o, g, error)) {
+        std::fprintf(stderr, "littlechores: %s\n\n%s", error.c_str(), GameOptions::Usage().c_str());
         return 2;
     }
     if (o.help) {
-        std::fputs(engine::CommandLine::Usage(), stdout);
+        std::fputs(GameOptions::Usage().c_str(), stdout);
         return 0;
     }
     if (o.version) {
         std::printf("%s %s\n", engine::Application::productName().c_str(), engine::Application::version().c_str());
         return 0;
     }
-    if (!o.icon.empty()) {
+    if (!g.icon.empty()) {
         // The icon is a small scene of our own, drawn offscreen like a screenshot.
-        o.scene = "Icon";
-        o.screenshot = o.icon;
+        o.scene = kIconScene;
+        o.screenshot = g.icon;
         o.at = 0;
         o.dataDir = std::filesystem::temp_directory_path() / "littlechores-icon";
     }
     engine::CommandLine::Set(o);
+    GameOptions::Set(g);
 
     if (!o.assetsDir.empty()) {
         engine::Application::SetAssetsPath(o.assetsDir);
@@ -166,14 +174,14 @@ int main(int argc, char** argv) {
     engine::Log::SetConsoleLevel(logLevel);
     engine::LogFile::Open(engine::Application::persistentDataPath() / engine::LogFile::kFileName, logLevel);
     engine::SettingsStore::Open(engine::Application::persistentDataPath() / "settings.db");
-    if (o.seed) engine::Random::InitState(*o.seed);
-    if (o.validateLevels) {
+    if (g.seed) engine::Random::InitState(*g.seed);
+    if (g.validateLevels) {
         const int result = devtools::ValidateLevels(engine::Application::assetsPath());
         engine::SettingsStore::Close();
         return result;
     }
-    if (!o.gallery.empty()) {
-        const int result = devtools::MakeGallery(engine::Application::assetsPath(), o.gallery);
+    if (!g.gallery.empty()) {
+        const int result = devtools::MakeGallery(engine::Application::assetsPath(), g.gallery);
         engine::SettingsStore::Close();
         return result;
     }
@@ -184,7 +192,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!o.record.empty() &&
-        !recording.StartRecording(o.record, o.seed ? *o.seed : uint64_t(engine::Random::Generator()()),
+        !recording.StartRecording(o.record, g.seed ? *g.seed : uint64_t(engine::Random::Generator()()),
                                   o.runsHeadless())) {
         engine::SettingsStore::Close();
         return 1;
@@ -197,9 +205,9 @@ int main(int argc, char** argv) {
         demo.at = o.at;
         code = engine::RunRenderDemo(demo);
     } else if (o.runsHeadless() && o.screenshot.empty()) {
-        code = RunHeadless(o);
+        code = RunHeadless(o, g);
     } else {
-        code = RunWindowed(o);
+        code = RunWindowed(o, g);
     }
     recording.Stop();
     engine::SettingsStore::Close();

@@ -1,7 +1,5 @@
 #include "game/GameController.h"
 
-#include <limits>
-
 #include "game/LevelController.h"
 #include "platform/storage/SettingsStore.h"
 #include "screens/CameraController.h"
@@ -15,8 +13,13 @@
 
 using engine::SettingsStore;
 
-GameState GameController::gameState = GameState::NONE;
-engine::Event<int> GameController::OnGemChanged;
+namespace {
+// Screens, rewards and the level controller reach the controller through GameControl::Shared().
+[[maybe_unused]] const bool kFlowFound = [] {
+    GameControl::SetFinder([]() -> GameControl* { return GameController::SharedInstance(); });
+    return true;
+}();
+}  // namespace
 
 void GameController::Start() {
     if (TrackLevelShowUnlockShopItem() == -1) SetTrackLevelShowUnlockShopItem(0);
@@ -54,54 +57,48 @@ void GameController::SetState(GameState state) {
             if (startScene) startScene->Hide();
             Tavrin::OnGameStarted(Level());
             break;
-        case GameState::WIN: {
+        case GameState::WIN:
             if (gameScene && gameScene->NumberOfEnabledKeys() == ChestTreasureKeys() + 1)
                 SetChestTreasureKeys(ChestTreasureKeys() + 1);
-            engine::Ref<GameController> self(this);
-            auto afterSmile = [self] {
-                if (!self) return;
-                auto next = [self] {
-                    if (self) self->NextLevelWithAds();
-                };
-                if (self->winScene) {
-                    self->winScene->Show(next);
-                } else {
-                    next();
-                }
-            };
-            if (gameScene) {
-                gameScene->ShowIconSmile(1.5f, afterSmile);
-            } else {
-                afterSmile();
-            }
-            Tavrin::OnGameFinished(Level(), true, static_cast<float>(BestScore()));
+            ShowResult(true);
             break;
-        }
-        case GameState::LOSE: {
-            engine::Ref<GameController> self(this);
-            auto afterCry = [self] {
-                if (!self) return;
-                auto replay = [self] {
-                    if (self) self->ReplayLevelWithAds();
-                };
-                if (self->loseScene) {
-                    self->loseScene->Show(replay);
-                } else {
-                    replay();
-                }
-            };
-            if (gameScene) {
-                gameScene->ShowIconCry(1.5f, afterCry);
-            } else {
-                afterCry();
-            }
-            Tavrin::OnGameFinished(Level(), false, static_cast<float>(BestScore()));
+        case GameState::LOSE:
+            ShowResult(false);
             break;
-        }
         case GameState::NONE:
         case GameState::ANIMATE:
             break;
     }
+}
+
+void GameController::ShowResult(bool isWin) {
+    engine::Ref<GameController> self(this);
+    auto afterIcon = [self, isWin] {
+        if (!self) return;
+        auto next = [self, isWin] {
+            if (!self) return;
+            if (isWin) {
+                self->NextLevelWithAds();
+            } else {
+                self->ReplayLevelWithAds();
+            }
+        };
+        if (isWin && self->winScene) {
+            self->winScene->Show(next);
+        } else if (!isWin && self->loseScene) {
+            self->loseScene->Show(next);
+        } else {
+            next();
+        }
+    };
+    if (!gameScene) {
+        afterIcon();
+    } else if (isWin) {
+        gameScene->ShowIconSmile(1.5f, afterIcon);
+    } else {
+        gameScene->ShowIconCry(1.5f, afterIcon);
+    }
+    Tavrin::OnGameFinished(Level(), isWin, static_cast<float>(BestScore()));
 }
 
 void GameController::StartGame() {
@@ -145,50 +142,27 @@ void GameController::ReplayLevelWithAds() {
         false);
 }
 
-// Stored progress is checked on every read: a value a crash, an old build or a
-// hand edit left behind is clamped into what the game can play on (and said
-// once, since the repair is written back). The upper bounds leave room for +1.
-namespace {
-constexpr int kMaxCount = std::numeric_limits<int>::max() - 1;
-constexpr int kMaxCoins = 1'000'000'000;
-constexpr int kMaxChestKeys = 3;
-}  // namespace
-
-// A negative level is left on purpose by the start screen's reset (-1, the
-// next win makes it 0); start-up repairs one that outlived its run.
-int GameController::Level() {
-    return SettingsStore::GetIntInRange(KEY_LEVEL, 0, std::numeric_limits<int>::min(), kMaxCount);
+void GameController::ShowHint() {
+    if (levelController) levelController->ShowHint();
 }
+
 void GameController::SetLevel(int value) {
     SettingsStore::SetInt(KEY_LEVEL, value);
     if (gameScene) gameScene->SetLevel(value);
 }
 
-int GameController::Gem() { return SettingsStore::GetIntInRange(KEY_GEM, 1500, 0, kMaxCoins); }
 void GameController::SetGem(int value) {
     SettingsStore::SetInt(KEY_GEM, value);
     if (gameScene) gameScene->SetGem(value);
     if (OnGemChanged.ListenerCount() > 0) OnGemChanged(value);
 }
 
-int GameController::BestScore() { return SettingsStore::GetIntInRange(KEY_BEST_SCORE, 0, 0, kMaxCount); }
 void GameController::SetBestScore(int value) {
     SettingsStore::SetInt(KEY_BEST_SCORE, value);
     if (gameScene) gameScene->SetBestScore(value);
 }
 
-int GameController::ChestTreasureKeys() { return SettingsStore::GetIntInRange(KEY_CHEST_KEYS, 0, 0, kMaxChestKeys); }
 void GameController::SetChestTreasureKeys(int value) {
     SettingsStore::SetInt(KEY_CHEST_KEYS, value);
     if (gameScene) gameScene->ShowChestTreasureKeys(value);
 }
-
-// The win screen parks the counters at -1 before it shows an extra.
-int GameController::TrackLevelShowUnlockShopItem() {
-    return SettingsStore::GetIntInRange(KEY_TRACK_UNLOCK, 0, -1, kMaxCount);
-}
-void GameController::SetTrackLevelShowUnlockShopItem(int value) { SettingsStore::SetInt(KEY_TRACK_UNLOCK, value); }
-int GameController::TrackLevelShowOneTimeOffer() {
-    return SettingsStore::GetIntInRange(KEY_TRACK_OFFER, 2, -1, kMaxCount);
-}
-void GameController::SetTrackLevelShowOneTimeOffer(int value) { SettingsStore::SetInt(KEY_TRACK_OFFER, value); }

@@ -1,10 +1,9 @@
 #pragma once
-// The spine of the game: the state machine, the stored progress and the
-// moves between levels. Stored values are read from the settings store on
-// every access; nothing here keeps a copy.
-#include "game/GameState.h"
+// The spine of the game: the state machine and the moves between levels,
+// over the HUD, the start, win and lose screens and the level controller.
+// Those see it only as a GameControl (it includes them all).
+#include "game/GameControl.h"
 #include "game/utils/Singleton.h"
-#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 
 class LevelController;
@@ -14,11 +13,8 @@ class LoseScene;
 class WinScene;
 class CameraController;
 
-class GameController : public Singleton<GameController> {
+class GameController : public Singleton<GameController>, public GameControl {
 public:
-    static GameState gameState;
-    static engine::Event<int> OnGemChanged;
-
     // Scene references (set when the scene is built).
     engine::Ref<LevelController> levelController;
     engine::Ref<engine::GameObject> playerController;
@@ -31,33 +27,22 @@ public:
     void Start() override;
 
     void SetupFinishedAndStartGame();
-    void SetState(GameState state);
-    void StartGame();
-    void WinGame() { SetState(GameState::WIN); }
-    void LoseGame() { SetState(GameState::LOSE); }
-    void NextLevel();
+    void SetState(GameState state) override;
+    void StartGame() override;
+    void NextLevel() override;
     void NextLevelWithAds();
     void ReplayLevel();
-    void ReplayLevelWithAds();
+    void ReplayLevelWithAds() override;
+    void ShowHint() override;
 
-    // Stored progress.
-    static int Level();
-    void SetLevel(int value);
-    static int Gem();
-    void SetGem(int value);
-    static int BestScore();
+    // Stored progress (reads in GameProgress); the setters keep the HUD in step.
+    void SetLevel(int value) override;
+    void SetGem(int value) override;
     void SetBestScore(int value);
-    static int ChestTreasureKeys();
-    void SetChestTreasureKeys(int value);
-    static int TrackLevelShowUnlockShopItem();
-    static void SetTrackLevelShowUnlockShopItem(int value);
-    static int TrackLevelShowOneTimeOffer();
-    static void SetTrackLevelShowOneTimeOffer(int value);
+    void SetChestTreasureKeys(int value) override;
 
-    static constexpr const char* KEY_LEVEL = "GAME_LEVEL";
-    static constexpr const char* KEY_GEM = "GAME_GEM";
-    static constexpr const char* KEY_BEST_SCORE = "GAME_BEST_SCORE";
-    static constexpr const char* KEY_CHEST_KEYS = "GAME_CHEST_KEYS";
-    static constexpr const char* KEY_TRACK_UNLOCK = "GAME_TRACK_LEVELS_PLAYED_TO_SHOW_UNLOCK_SHOP_ITEM";
-    static constexpr const char* KEY_TRACK_OFFER = "GAME_TRACK_LEVELS_PLAYED_TO_SHOW_ONE_TIME_OFFER";
+private:
+    // The smile or the cry, then the win or lose screen, then the next level
+    // or a replay, each behind an interstitial.
+    void ShowResult(bool isWin);
 };

@@ -1,8 +1,7 @@
 #include "game/LevelController.h"
 
-#include "platform/app/CommandLine.h"
-
-#include "game/GameController.h"
+#include "game/GameControl.h"
+#include "game/GameOptions.h"
 #include "game/utils/JsonUtils.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/ParticleSystem.h"
@@ -31,7 +30,7 @@ int LevelController::WrapIndex(int levelId, int count) {
 
 bool LevelController::RefreshLevelList(int64_t difficulty) {
     // A designer trying templates (--level NAME,...) plays only those.
-    if (const auto& only = engine::CommandLine::Current().levels; !only.empty()) {
+    if (const auto& only = GameOptions::Current().levels; !only.empty()) {
         currentDifficulty = difficulty;
         warnedShortList_ = true;
         currentLevelsData = only;
@@ -62,7 +61,10 @@ bool LevelController::RefreshLevelList(int64_t difficulty) {
 
 void LevelController::LoadLevel(int levelId) {
     Reset();
-    const int64_t difficulty = VexaABTest::Difficulty();
+    // --variant on the command line wins over the remote value (a tester's
+    // way to play one list).
+    const std::optional<int> forced = GameOptions::Current().variant;
+    const int64_t difficulty = forced ? *forced : VexaABTest::Difficulty();
     VexaLog::Log("GAME", "LOAD LEVEL:" + std::to_string(levelId) + " DIFFICULTY: " + std::to_string(difficulty));
     if (difficulty != currentDifficulty) RefreshLevelList(difficulty);
 
@@ -97,12 +99,14 @@ void LevelController::LoadLevel(int levelId) {
     if (auto* camera = CameraController::SharedInstance.get()) camera->SetCameraColor(mission->CameraColor, 0);
 }
 
-void LevelController::HandleOn_LevelStart() { GameController::SharedInstance()->StartGame(); }
+void LevelController::HandleOn_LevelStart() {
+    if (GameControl* flow = GameControl::Shared()) flow->StartGame();
+}
 
 void LevelController::HandleOn_LevelFinish(bool isWin) {
     if (auto* hud = GameScene::SharedInstance.get()) hud->HideLevelQuestion(0);
     if (isWin && winParticle) winParticle->Play();
-    GameController::SharedInstance()->SetState(isWin ? GameState::WIN : GameState::LOSE);
+    if (GameControl* flow = GameControl::Shared()) flow->SetState(isWin ? GameState::WIN : GameState::LOSE);
 }
 
 void LevelController::Reset() {
@@ -124,4 +128,4 @@ engine::Routine LevelController::DestroyLevelLater(engine::Ref<engine::GameObjec
     if (onResourcesUnloaded) onResourcesUnloaded(dropped);
 }
 
-void LevelController::ChangeAvatar(int) { LoadLevel(GameController::Level()); }
+void LevelController::ChangeAvatar(int) { LoadLevel(GameControl::Level()); }

@@ -1,6 +1,6 @@
 #include "rewards/ChestTreasureController.h"
 
-#include "game/GameController.h"
+#include "game/GameControl.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/resources/Template.h"
@@ -60,10 +60,10 @@ void ChestTreasureController::Show(std::function<void()> callback) {
     SetShown(btnNoThanks, false);
     SetShown(btnClose, false);
 
-    if (txtGems) txtGems->text = std::to_string(GameController::Gem());
+    if (txtGems) txtGems->text = std::to_string(GameControl::Gem());
     chances = CHANCES;
     unlockedItems = 0;
-    GameController::SharedInstance()->SetChestTreasureKeys(0);
+    if (GameControl* flow = GameControl::Shared()) flow->SetChestTreasureKeys(0);
     ShowKeys();
 
     std::vector<engine::Ref<ChestTreasureItem>> valid;
@@ -137,7 +137,7 @@ void ChestTreasureController::OnChestOpened(ChestTreasureItem& chest) {
             StartRoutine(moneyRunAnim->Play(chest.Money(), {at.x, at.y, z}, false, 0.7f, 20));
         } else {
             // No animation to pay through: pay at once.
-            GameController::SharedInstance()->SetGem(GameController::Gem() + chest.Money());
+            if (GameControl* flow = GameControl::Shared()) flow->SetGem(GameControl::Gem() + chest.Money());
         }
     } else if (ShopItem* item = chest.GetShopItem()) {
         SoundController::Play("treasure_found");

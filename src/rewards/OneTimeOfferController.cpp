@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/GameController.h"
+#include "game/GameControl.h"
 #include "game/utils/ListExtention.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -123,11 +123,11 @@ void OneTimeOfferController::BuyWithCoins(const engine::Ref<engine::Button>& but
                                           const engine::Ref<engine::GameObject>& go,
                                           const engine::Ref<ShopItem>& item) {
     SoundController::Play("button");
-    if (GameController::Gem() < price) return;
+    if (GameControl::Gem() < price) return;
     SetShown(button, false);
     SetShown(btnNoThanks, false);
     CancelInvoke("EnableButtonNoThanks");
-    GameController::SharedInstance()->SetGem(GameController::Gem() - price);
+    if (GameControl* flow = GameControl::Shared()) flow->SetGem(GameControl::Gem() - price);
     UnlockItemThenHide(go.get(), item.get());
 }
 

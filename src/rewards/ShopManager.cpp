@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "game/GameController.h"
+#include "game/GameControl.h"
 #include "game/utils/JsonUtils.h"
 #include "platform/core/GameObject.h"
 #include "platform/storage/SettingsStore.h"
@@ -135,7 +135,7 @@ ShopItem* ShopManager::ItemAt(int itemId) const {
 }
 
 void ShopManager::Show() {
-    if (txtMoney) txtMoney->text = std::to_string(GameController::Gem());
+    if (txtMoney) txtMoney->text = std::to_string(GameControl::Gem());
     if (!content) return;
     content->gameObject().SetActive(true);
     UiTweens::AnchorPosY(*content, 0, SHOW_ANIM_TIME);
@@ -159,8 +159,9 @@ std::vector<engine::Ref<ShopItem>> ShopManager::GetNotUnlockedShopItems() const 
 
 void ShopManager::UnlockItemPaid(ShopItem& unlockItem) {
     // No balance check here: a caller that offers a paid unlock checks first.
-    GameController::SharedInstance()->SetGem(GameController::Gem() - VexaGameConfig::ShopUnlockItemPrice);
-    if (txtMoney) txtMoney->text = std::to_string(GameController::Gem());
+    if (GameControl* flow = GameControl::Shared())
+        flow->SetGem(GameControl::Gem() - VexaGameConfig::ShopUnlockItemPrice);
+    if (txtMoney) txtMoney->text = std::to_string(GameControl::Gem());
     UnlockItem(unlockItem);
 }
 

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/GameController.h"
-#include "game/LevelController.h"
+#include "game/GameControl.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
@@ -84,7 +83,7 @@ void GameScene::Awake() {
         resetConn_ = btnResetLevel->onClick.Connect([self] {
             if (!self) return;
             SoundController::Play("button");
-            GameController::SharedInstance()->ReplayLevelWithAds();
+            if (GameControl* flow = GameControl::Shared()) flow->ReplayLevelWithAds();
         });
     if (btnShop)
         shopConn_ = btnShop->onClick.Connect([self] {
@@ -306,7 +305,7 @@ engine::Routine GameScene::ShowCollectedChestTreasureKeyWithAnimation(engine::Re
     Tween::Move(key->transform(), to, 0.8f).OnComplete([self, key, epoch] {
         if (!self || self->keyFlightEpoch_ != epoch) return;
         if (key) key->SetActive(false);
-        self->ShowChestTreasureKeys(GameController::ChestTreasureKeys() + 1);
+        self->ShowChestTreasureKeys(GameControl::ChestTreasureKeys() + 1);
     });
 }
 
@@ -471,8 +470,7 @@ void GameScene::HandleOnButton_HintClick() {
     SoundController::Play("button");
     Tavrin::ShowRewardedVideo([](bool isSuccess) {
         if (!isSuccess) return;
-        if (auto* game = GameController::SharedInstance(); game && game->levelController)
-            game->levelController->ShowHint();
+        if (GameControl* flow = GameControl::Shared()) flow->ShowHint();
     });
     SetActive(btnHint, false);
     Tavrin::TrackCustomEvent("RewardedVideo_Hint_Click");
@@ -481,7 +479,7 @@ void GameScene::HandleOnButton_HintClick() {
 void GameScene::HandleOnButton_SkipClick() {
     // Once a result is decided the win or lose sequence owns the next move; a
     // skip then would move on a second time.
-    if (GameController::gameState != GameState::READY && GameController::gameState != GameState::PLAY) return;
+    if (GameControl::gameState != GameState::READY && GameControl::gameState != GameState::PLAY) return;
     SoundController::Play("button");
     if (!Tavrin::IsRewardedVideoAvailable()) {
         NoAdsPanel::SharedInstance()->Show();
@@ -492,8 +490,10 @@ void GameScene::HandleOnButton_SkipClick() {
     Tavrin::ShowRewardedVideo([self](bool isSuccess) {
         // A level that ended behind the video has its own way on already.
         const bool stillInLevel =
-            GameController::gameState == GameState::READY || GameController::gameState == GameState::PLAY;
-        if (isSuccess && stillInLevel) GameController::SharedInstance()->NextLevel();
+            GameControl::gameState == GameState::READY || GameControl::gameState == GameState::PLAY;
+        if (isSuccess && stillInLevel) {
+            if (GameControl* flow = GameControl::Shared()) flow->NextLevel();
+        }
         if (self && self->btnSkip) self->btnSkip->interactable = true;
     });
     Tavrin::TrackCustomEvent("RewardedVideo_Skip_Click");

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/GameController.h"
+#include "game/GameControl.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/pool/ObjectPool.h"
@@ -49,7 +49,7 @@ engine::Routine MoneyRunningAnimation::Play(int money, Vector3 startPos, bool fa
     co_await engine::Wait::Seconds(COUNT_DELAY);
 
     SoundController::Play("coin_reward");
-    const int from = GameController::Gem();
+    const int from = GameControl::Gem();
     if (txtMoney) txtMoney->text = std::to_string(from);
     engine::Ref<engine::Text> text(txtMoney);
     auto shown = std::make_shared<float>(static_cast<float>(from));
@@ -62,9 +62,9 @@ engine::Routine MoneyRunningAnimation::Play(int money, Vector3 startPos, bool fa
               static_cast<float>(from) + static_cast<float>(money), COUNT_TIME)
         .OnComplete([text, money, fakeAddMoney] {
             // Read again: the balance may have changed during the count-up.
-            const int now = GameController::Gem();
+            const int now = GameControl::Gem();
             if (text) text->text = std::to_string(now + money);
-            if (!fakeAddMoney) GameController::SharedInstance()->SetGem(now + money);
+            if (GameControl* flow = fakeAddMoney ? nullptr : GameControl::Shared()) flow->SetGem(now + money);
         });
 }
 

@@ -1,6 +1,6 @@
 #include "screens/StartScene.h"
 
-#include "game/GameController.h"
+#include "game/GameControl.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Selectable.h"
 #include "screens/SoundController.h"
@@ -30,7 +30,7 @@ void StartScene::Hide() {
 void StartScene::HandleOn_ButtonStartGameClicked() {
     if (btnStart) btnStart->gameObject().SetActive(false);
     SoundController::Play("button");
-    GameController::SharedInstance()->StartGame();
+    if (GameControl* flow = GameControl::Shared()) flow->StartGame();
 }
 
 void StartScene::HandleOn_ButtonResetClicked() {
@@ -38,9 +38,10 @@ void StartScene::HandleOn_ButtonResetClicked() {
     // the first level, keeping coins and keys.
     // The overlay stays up through the win sequence it starts: once a result
     // is decided a second tap would run that sequence again.
-    if (GameController::gameState != GameState::READY) return;
+    if (GameControl::gameState != GameState::READY) return;
     SoundController::Play("button");
-    GameController* game = GameController::SharedInstance();
-    game->SetLevel(-1);
-    game->WinGame();
+    if (GameControl* flow = GameControl::Shared()) {
+        flow->SetLevel(-1);
+        flow->WinGame();
+    }
 }

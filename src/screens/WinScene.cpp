@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "game/GameController.h"
+#include "game/GameControl.h"
 #include "game/utils/JsonUtils.h"
+#include "platform/core/CatchAndLog.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
@@ -135,7 +135,7 @@ void WinScene::Show(std::function<void()> callback) {
     finishCallback = std::move(callback);
     if (TxtCheering && !cheering.empty())
         TxtCheering->text = cheering[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(cheering.size())))];
-    if (txtCurrentMoney) txtCurrentMoney->text = std::to_string(GameController::Gem());
+    if (txtCurrentMoney) txtCurrentMoney->text = std::to_string(GameControl::Gem());
     Tavrin::TrackCustomEvent("RewardedVideo_WinScene_Show");
     SetShown(btnWatchRewardVideo, true);
 
@@ -167,35 +167,36 @@ void WinScene::Hide() {
 }
 
 void WinScene::ShowChestTreasure(std::function<void(bool)> callback) {
-    if (GameController::ChestTreasureKeys() > 2) {
+    if (GameControl::ChestTreasureKeys() > 2) {
         auto reported = std::make_shared<bool>(false);
-        try {
-            engine::GameObject* screen = nullptr;
-            if (chestTreasureFactory) {
-                screen = chestTreasureFactory(nullptr);
-            } else if (chestTreasureTemplate) {
-                screen = engine::Instantiate(*chestTreasureTemplate);
-            }
-            if (!screen) throw std::runtime_error("The chest-treasure screen could not be created");
-            auto* chest = screen->GetComponentInChildren<ChestTreasureController>(true);
-            if (!chest) {
-                engine::GameObject::Destroy(screen);
-                throw std::runtime_error("The chest-treasure screen has no ChestTreasureController");
-            }
-            engine::Ref<engine::GameObject> screenRef(screen);
-            chest->Show([callback, reported, screenRef] {
-                if (*reported) return;
-                *reported = true;
-                callback(true);
-                if (screenRef) engine::GameObject::Destroy(screenRef.get());
-                engine::Resources::UnloadUnusedAssets();
-            });
-            return;
-        } catch (const std::exception& error) {
-            engine::Log::Error(error.what());
-            // The chain went on already when the failure came after the screen finished.
-            if (*reported) return;
-        }
+        // A factory or template that throws, whatever it throws, costs the
+        // chest screen and not the win sequence.
+        const bool shown = engine::CallLogged(
+            [&] {
+                engine::GameObject* screen = nullptr;
+                if (chestTreasureFactory) {
+                    screen = chestTreasureFactory(nullptr);
+                } else if (chestTreasureTemplate) {
+                    screen = engine::Instantiate(*chestTreasureTemplate);
+                }
+                if (!screen) throw std::runtime_error("The chest-treasure screen could not be created");
+                auto* chest = screen->GetComponentInChildren<ChestTreasureController>(true);
+                if (!chest) {
+                    engine::GameObject::Destroy(screen);
+                    throw std::runtime_error("The chest-treasure screen has no ChestTreasureController");
+                }
+                engine::Ref<engine::GameObject> screenRef(screen);
+                chest->Show([callback, reported, screenRef] {
+                    if (*reported) return;
+                    *reported = true;
+                    callback(true);
+                    if (screenRef) engine::GameObject::Destroy(screenRef.get());
+                    engine::Resources::UnloadUnusedAssets();
+                });
+            },
+            "WinScene: the chest treasure could not be shown");
+        // The chain went on already when the failure came after the screen finished.
+        if (shown || *reported) return;
     }
     callback(false);
 }
@@ -221,7 +222,7 @@ void WinScene::ShowUnlockShopItem(std::function<void(bool)> callback) {
         callback(false);
         return;
     }
-    const std::int64_t t = GameController::TrackLevelShowUnlockShopItem();
+    const std::int64_t t = GameControl::TrackLevelShowUnlockShopItem();
     const std::int64_t n = VexaABTest::LevelsPlayedToShowUnlock();
     engine::Ref<WinScene> self(this);
     if (t + 1 < n) {
@@ -242,7 +243,7 @@ void WinScene::ShowUnlockShopItem(std::function<void(bool)> callback) {
         return;
     }
     ShopTutorialController::SharedInstance()->Show(*item, [item, callback](bool isUnlockSuccess) {
-        GameController::SetTrackLevelShowUnlockShopItem(-1);
+        GameControl::SetTrackLevelShowUnlockShopItem(-1);
         if (!isUnlockSuccess && item) {
             std::vector<int> ignore = IgnoreShopItems();
             ignore.push_back(item->Index());
@@ -257,12 +258,12 @@ void WinScene::ShowOnTimeOffer(bool didShowChestTreasure, bool didShowUnlockItem
         callback(false);
         return;
     }
-    const std::int64_t counter = GameController::TrackLevelShowOneTimeOffer();
+    const std::int64_t counter = GameControl::TrackLevelShowOneTimeOffer();
     if (counter < VexaABTest::LevelsPlayedToShowOffer()) {
         callback(false);
         return;
     }
-    GameController::SetTrackLevelShowOneTimeOffer(-1);
+    GameControl::SetTrackLevelShowOneTimeOffer(-1);
     OneTimeOfferController::SharedInstance()->Show([callback] { callback(true); });
 }
 
@@ -320,9 +321,8 @@ void WinScene::HandleOnButton_WatchRewardVideoClick() {
             self->StartRoutine(self->moneyRunAnim->Play(VexaGameConfig::RewardedVideoRewardsAmount,
                                                         PositionOf(self->txtRewardByWatchReardedVideo), false, 0.7f,
                                                         40));
-        else
-            GameController::SharedInstance()->SetGem(GameController::Gem() +
-                                                     VexaGameConfig::RewardedVideoRewardsAmount);
+        else if (GameControl* flow = GameControl::Shared())
+            flow->SetGem(GameControl::Gem() + VexaGameConfig::RewardedVideoRewardsAmount);
         self->CloseAfterDelay();
     });
     Tavrin::TrackCustomEvent("RewardedVideo_WinScene_Click");

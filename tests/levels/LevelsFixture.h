@@ -12,9 +12,9 @@
 
 #include "game/Boot.h"
 #include "game/GameController.h"
+#include "game/GameOptions.h"
 #include "game/LevelController.h"
 #include "platform/app/Application.h"
-#include "platform/app/CommandLine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
@@ -40,7 +40,7 @@ struct LevelsFixture : ::testing::Test {
         RegisterAllComponents();
     }
     ~LevelsFixture() override {
-        engine::CommandLine::Set({});
+        GameOptions::Set({});
         GameController::gameState = GameState::NONE;
         engine::Application::ResetQuit();
         engine::Application::SetHeadless(true);  // ads close by themselves, as in a headless run
@@ -52,9 +52,9 @@ struct LevelsFixture : ::testing::Test {
 
     // The game plays only these templates, in this order (as --level A,B,... does).
     static void PlayOnly(std::vector<std::string> names) {
-        engine::CommandLineOptions options;
+        GameOptions options;
         options.levels = std::move(names);
-        engine::CommandLine::Set(std::move(options));
+        GameOptions::Set(std::move(options));
     }
 
     // The packaged level templates whose names start with `prefix`, sorted.

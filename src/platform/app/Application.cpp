@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -14,6 +15,7 @@ extern char** environ;
 namespace engine {
 namespace {
 struct AppState {
+    AppIdentity identity;
     RuntimePlatform platform = RuntimePlatform::Desktop;
     std::filesystem::path dataPath;
     std::filesystem::path assetsPath = LC_SOURCE_ASSETS;
@@ -30,18 +32,14 @@ AppState& S() {
 }
 }  // namespace
 
-const std::string& Application::identifier() {
-    static const std::string id = "com.tavrin.littlechores";
-    return id;
-}
+void Application::SetIdentity(AppIdentity identity) { S().identity = std::move(identity); }
+const AppIdentity& Application::identity() { return S().identity; }
+const std::string& Application::identifier() { return S().identity.identifier; }
 const std::string& Application::version() {
     static const std::string v = LC_VERSION;
     return v;
 }
-const std::string& Application::productName() {
-    static const std::string name = "Little Chores";
-    return name;
-}
+const std::string& Application::productName() { return S().identity.productName; }
 RuntimePlatform Application::platform() { return S().platform; }
 void Application::SetPlatform(RuntimePlatform platform) { S().platform = platform; }
 
@@ -75,12 +73,13 @@ std::filesystem::path Application::FindAssets(const std::filesystem::path& execu
                                               const std::filesystem::path& sourceAssets, std::string& searched) {
     searched.clear();
     std::vector<std::filesystem::path> candidates;
-    if (!executableDir.empty()) candidates.push_back(executableDir.parent_path() / "share" / "littlechores");
+    if (!executableDir.empty()) candidates.push_back(executableDir.parent_path() / "share" / identity().executable);
     if (!sourceAssets.empty()) candidates.push_back(sourceAssets);
     for (const auto& dir : candidates) {
         std::error_code ec;
-        // The game scene is what every run needs; a folder without it is not ours.
-        if (std::filesystem::is_regular_file(dir / "Scenes" / "Game.json", ec)) return dir.lexically_normal();
+        // The default scene is what every run needs; a folder without it is not ours.
+        const std::string scene = identity().defaultScene + ".json";
+        if (std::filesystem::is_regular_file(dir / "Scenes" / scene, ec)) return dir.lexically_normal();
         searched += (searched.empty() ? "" : ", ") + dir.lexically_normal().string();
     }
     return {};

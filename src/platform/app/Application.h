@@ -5,15 +5,21 @@
 #include <string>
 #include <string_view>
 
+#include "platform/app/AppIdentity.h"
+
 namespace engine {
 
 enum class RuntimePlatform { Android, IPhonePlayer, Desktop };
 
 class Application {
 public:
-    static const std::string& identifier();   // "com.tavrin.littlechores"
+    // Set by main before anything reads it (the data folder is named after
+    // the identifier); until then a neutral "app".
+    static void SetIdentity(AppIdentity identity);
+    static const AppIdentity& identity();
+    static const std::string& identifier();   // identity().identifier
     static const std::string& version();      // from the build
-    static const std::string& productName();  // "Little Chores"
+    static const std::string& productName();  // identity().productName
     static RuntimePlatform platform();
     static void SetPlatform(RuntimePlatform platform);  // tests pretend to be a phone
 
@@ -25,9 +31,9 @@ public:
     static const std::filesystem::path& assetsPath();
     static void SetAssetsPath(const std::filesystem::path& path);
     // Where the packaged resources are when --assets does not say: beside an
-    // installed binary (<prefix>/bin/../share/littlechores), then the source
+    // installed binary (<prefix>/bin/../share/<executable>), then the source
     // tree this binary was built from. Empty with `searched` listing the
-    // places looked at when neither holds the game scene.
+    // places looked at when neither holds the default scene.
     static std::filesystem::path FindAssets(const std::filesystem::path& executableDir,
                                             const std::filesystem::path& sourceAssets, std::string& searched);
     static std::filesystem::path FindAssets(std::string& searched);  // this process's binary and source tree

@@ -1,9 +1,10 @@
 #include "platform/app/CommandLine.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
+
+#include "platform/app/Application.h"
+#include "platform/app/LogFile.h"
 
 namespace engine {
 
@@ -34,8 +35,129 @@ bool ParseSeconds(const std::string& text, bool allowZero, float& out) {
     return true;
 }
 
-// The scene name becomes part of a resource path: a plain name only.
-bool IsPlainName(const std::string& name) {
+using Options = CommandLineOptions;
+
+CommandLineOption Flag(std::string name, std::string help, bool Options::*field) {
+    return {std::move(name), "", std::move(help), [field](const std::string&, Options& o, std::string&) {
+                o.*field = true;
+                return true;
+            }};
+}
+
+// A file or folder option: any non-empty name.
+CommandLineOption Path(std::string name, std::string argument, std::string help, std::string refusal,
+                       std::filesystem::path Options::*field) {
+    return {std::move(name), std::move(argument), std::move(help),
+            [field, refusal = std::move(refusal)](const std::string& v, Options& o, std::string& error) {
+                if (v.empty()) {
+                    error = refusal;
+                    return false;
+                }
+                o.*field = v;
+                return true;
+            }};
+}
+
+// The engine's own options, in --help's order. Text that names the
+// application is filled in from its identity.
+std::vector<CommandLineOption> EngineOptions() {
+    const AppIdentity& id = Application::identity();
+    std::vector<CommandLineOption> options;
+    options.push_back(
+        Flag("--headless", "run without a window (null renderer and audio, fixed 1/60 s clock)", &Options::headless));
+    options.push_back(Flag("--window", "with an unattended run: watch it in a window", &Options::window));
+    options.push_back({"--seconds", "S", "how long a headless run lasts when nothing else ends it (default 10)",
+                       [](const std::string& v, Options& o, std::string& error) {
+                           float s = 0;
+                           if (!ParseSeconds(v, false, s)) {
+                               error = "--seconds wants a positive number of seconds, got '" + v + "'";
+                               return false;
+                           }
+                           o.seconds = s;
+                           return true;
+                       }});
+    options.push_back(Path("--data-dir", "DIR",
+                           std::string("where the save, the event log and ") + LogFile::kFileName +
+                               " live\n(default: $XDG_DATA_HOME/" + id.identifier + ")",
+                           "--data-dir wants a directory", &Options::dataDir));
+    options.push_back(Path("--assets", "DIR",
+                           "the packaged resources (default: ../share/" + id.executable +
+                               " beside the binary,\nthen the source tree's assets/)",
+                           "--assets wants a directory", &Options::assetsDir));
+    options.push_back({"--log-level", "LEVEL",
+                       "error, warning or info (debug): what the console and the log file show\n(default: the "
+                       "settings asset's level)",
+                       [](const std::string& v, Options& o, std::string& error) {
+                           if (v == "error") {
+                               o.logLevel = LogLevel::Error;
+                           } else if (v == "warning") {
+                               o.logLevel = LogLevel::Warning;
+                           } else if (v == "info" || v == "debug") {
+                               o.logLevel = LogLevel::Info;
+                           } else {
+                               error = "--log-level wants error, warning, info or debug, got '" + v + "'";
+                               return false;
+                           }
+                           return true;
+                       }});
+    options.push_back(Path("--screenshot", "FILE", "write a PNG of the frame at --at seconds of game time and exit",
+                           "--screenshot wants a file name", &Options::screenshot));
+    options.push_back({"--at", "SECONDS", "when to take the screenshot (default 1)",
+                       [](const std::string& v, Options& o, std::string& error) {
+                           if (!ParseSeconds(v, true, o.at)) {
+                               error = "--at wants seconds of game time (0 or more), got '" + v + "'";
+                               return false;
+                           }
+                           return true;
+                       }});
+    options.push_back({"--scene", "NAME", "open Scenes/NAME instead of Scenes/" + id.defaultScene,
+                       [](const std::string& v, Options& o, std::string& error) {
+                           if (!CommandLine::IsPlainName(v)) {
+                               error = "--scene wants a scene name (letters, digits, '_' or '-'), got '" + v + "'";
+                               return false;
+                           }
+                           o.scene = v;
+                           return true;
+                       }});
+    options.push_back(Flag("--demo-render", "a demo of the renderer and the UI toolkit", &Options::demoRender));
+    options.push_back(Path("--record", "FILE",
+                           "write every input event with its frame (JSON lines; fixed 1/60 s clock)",
+                           "--record wants a file or folder name", &Options::record));
+    options.push_back(Path("--replay", "FILE", "play a recording back on the fixed clock (headless unless --window)",
+                           "--replay wants a file or folder name", &Options::replay));
+    options.push_back(Flag("--version", "print the version and exit", &Options::version));
+    options.push_back(Flag("--help", "this text", &Options::help));
+    return options;
+}
+
+const CommandLineOption* Find(std::span<const CommandLineOption> options, const std::string& name) {
+    for (const CommandLineOption& option : options)
+        if (option.name == name) return &option;
+    return nullptr;
+}
+
+void AppendUsage(std::string& text, std::span<const CommandLineOption> options) {
+    constexpr size_t kColumn = 24;
+    for (const CommandLineOption& option : options) {
+        std::string head = "  " + option.name + (option.argument.empty() ? "" : " " + option.argument);
+        head.resize(std::max(head.size() + 1, kColumn), ' ');
+        text += head;
+        for (size_t start = 0; start <= option.help.size();) {
+            const size_t end = std::min(option.help.find('\n', start), option.help.size());
+            if (start > 0) text += std::string(kColumn, ' ');
+            text += option.help.substr(start, end - start) + "\n";
+            start = end + 1;
+        }
+    }
+}
+
+}  // namespace
+
+std::string CommandLineOptions::sceneName() const {
+    return scene.empty() ? Application::identity().defaultScene : scene;
+}
+
+bool CommandLine::IsPlainName(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
     for (const char c : name) {
         const bool ok =
@@ -45,198 +167,54 @@ bool IsPlainName(const std::string& name) {
     return true;
 }
 
-}  // namespace
+bool CommandLine::ParseInt(const std::string& text, int minimum, int& out) {
+    return ParseInteger<int>(text, minimum, out);
+}
+bool CommandLine::ParseUint32(const std::string& text, uint32_t& out) { return ParseInteger<uint32_t>(text, 0, out); }
 
-bool CommandLine::Parse(const std::vector<std::string>& args, CommandLineOptions& out, std::string& error) {
+bool CommandLine::Parse(const std::vector<std::string>& args, CommandLineOptions& out, std::string& error,
+                        std::span<const CommandLineOption> appOptions) {
+    const std::vector<CommandLineOption> engineOptions = EngineOptions();
     CommandLineOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        const CommandLineOption* option = Find(engineOptions, arg == "-h" ? "--help" : arg);
+        if (!option) option = Find(appOptions, arg);
+        if (!option) {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
         // Every option but the flags takes the next argument as its value.
-        auto value = [&](std::string& v) {
+        std::string value;
+        if (!option->argument.empty()) {
             if (i + 1 >= args.size()) {
                 error = arg + " needs a value";
                 return false;
             }
-            v = args[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--record" || arg == "--replay" || arg == "--shots" || arg == "--gallery") {
-            if (!value(v)) return false;
-            if (v.empty()) {
-                error = arg + " wants a file or folder name";
-                return false;
-            }
-            (arg == "--record" ? o.record : arg == "--replay" ? o.replay : arg == "--shots" ? o.shots : o.gallery) = v;
-        } else if (arg == "--level") {
-            if (!value(v)) return false;
-            o.levels.clear();
-            for (size_t start = 0; start <= v.size();) {
-                const size_t comma = std::min(v.find(',', start), v.size());
-                const std::string name = v.substr(start, comma - start);
-                if (!IsPlainName(name)) {
-                    error = "--level wants level template names (letters, digits, '_' or '-', split by ','), got '" +
-                            v + "'";
-                    return false;
-                }
-                o.levels.push_back(name);
-                start = comma + 1;
-            }
-        } else if (arg == "--validate-levels") {
-            o.validateLevels = true;
-        } else if (arg == "--dev") {
-            o.dev = true;
-        } else if (arg == "--version") {
-            o.version = true;
-        } else if (arg == "--icon") {
-            if (!value(v)) return false;
-            if (v.empty()) {
-                error = "--icon wants a file name";
-                return false;
-            }
-            o.icon = v;
-        } else if (arg == "--icon-size") {
-            int n = 0;
-            if (!value(v)) return false;
-            if (!ParseInteger<int>(v, 16, n) || n > 1024) {
-                error = "--icon-size wants a size in pixels from 16 to 1024, got '" + v + "'";
-                return false;
-            }
-            o.iconSize = n;
-        } else if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--window") {
-            o.window = true;
-        } else if (arg == "--demo-render") {
-            o.demoRender = true;
-        } else if (arg == "--autoplay") {
-            int n = 0;
-            if (!value(v)) return false;
-            if (!ParseInteger(v, 1, n)) {
-                error = "--autoplay wants a number of levels (1 or more), got '" + v + "'";
-                return false;
-            }
-            o.autoplay = n;
-        } else if (arg == "--data-dir") {
-            if (!value(v)) return false;
-            if (v.empty()) {
-                error = "--data-dir wants a directory";
-                return false;
-            }
-            o.dataDir = v;
-        } else if (arg == "--assets") {
-            if (!value(v)) return false;
-            if (v.empty()) {
-                error = "--assets wants a directory";
-                return false;
-            }
-            o.assetsDir = v;
-        } else if (arg == "--variant") {
-            int n = 0;
-            if (!value(v)) return false;
-            if (!ParseInteger(v, 0, n)) {
-                error = "--variant wants a variant number (0 or more), got '" + v + "'";
-                return false;
-            }
-            o.variant = n;
-        } else if (arg == "--seed") {
-            uint32_t n = 0;
-            if (!value(v)) return false;
-            if (!ParseInteger<uint32_t>(v, 0, n)) {
-                error = "--seed wants a number from 0 to 4294967295, got '" + v + "'";
-                return false;
-            }
-            o.seed = n;
-        } else if (arg == "--screenshot") {
-            if (!value(v)) return false;
-            if (v.empty()) {
-                error = "--screenshot wants a file name";
-                return false;
-            }
-            o.screenshot = v;
-        } else if (arg == "--at") {
-            if (!value(v)) return false;
-            if (!ParseSeconds(v, true, o.at)) {
-                error = "--at wants seconds of game time (0 or more), got '" + v + "'";
-                return false;
-            }
-        } else if (arg == "--seconds") {
-            float s = 0;
-            if (!value(v)) return false;
-            if (!ParseSeconds(v, false, s)) {
-                error = "--seconds wants a positive number of seconds, got '" + v + "'";
-                return false;
-            }
-            o.seconds = s;
-        } else if (arg == "--log-level") {
-            if (!value(v)) return false;
-            if (v == "error") {
-                o.logLevel = LogLevel::Error;
-            } else if (v == "warning") {
-                o.logLevel = LogLevel::Warning;
-            } else if (v == "info" || v == "debug") {
-                o.logLevel = LogLevel::Info;
-            } else {
-                error = "--log-level wants error, warning, info or debug, got '" + v + "'";
-                return false;
-            }
-        } else if (arg == "--scene") {
-            if (!value(v)) return false;
-            if (!IsPlainName(v)) {
-                error = "--scene wants a scene name (letters, digits, '_' or '-'), got '" + v + "'";
-                return false;
-            }
-            o.scene = v;
-        } else {
-            error = "unknown option '" + arg + "'";
-            return false;
+            value = args[++i];
         }
+        if (!option->apply(value, o, error)) return false;
     }
     out = std::move(o);
     return true;
 }
 
-bool CommandLine::Parse(int argc, const char* const* argv, CommandLineOptions& out, std::string& error) {
+bool CommandLine::Parse(int argc, const char* const* argv, CommandLineOptions& out, std::string& error,
+                        std::span<const CommandLineOption> appOptions) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    return Parse(args, out, error);
+    return Parse(args, out, error, appOptions);
 }
 
 const CommandLineOptions& CommandLine::Current() { return Stored(); }
 void CommandLine::Set(CommandLineOptions options) { Stored() = std::move(options); }
 
-const char* CommandLine::Usage() {
-    return "usage: littlechores [options]\n"
-           "  --headless            run without a window (null renderer and audio, fixed 1/60 s clock)\n"
-           "  --autoplay N          let the bots play N levels, one line per level (headless unless --window)\n"
-           "  --window              with --autoplay: watch the bots in a window\n"
-           "  --seconds S           how long a headless run lasts without --autoplay (default 10)\n"
-           "  --data-dir DIR        where the save, the event log and littlechores.log live\n"
-           "                        (default: $XDG_DATA_HOME/com.tavrin.littlechores)\n"
-           "  --assets DIR          the packaged resources (default: ../share/littlechores beside the binary,\n"
-           "                        then the source tree's assets/)\n"
-           "  --variant N           force the difficulty variant (level list levels_variant_N)\n"
-           "  --seed N              seed the random numbers (reproducible runs)\n"
-           "  --log-level LEVEL     error, warning or info (debug): what the console and the log file show\n"
-           "                        (default: the settings asset's level)\n"
-           "  --screenshot FILE     write a PNG of the frame at --at seconds of game time and exit\n"
-           "  --at SECONDS          when to take the screenshot (default 1)\n"
-           "  --scene NAME          open Scenes/NAME instead of the game (TestAds, TestRemoteConfig)\n"
-           "  --demo-render         a demo of the renderer and the UI toolkit\n"
-           "  --level NAME[,NAME]   play only these level templates (Levels/Prefabs/NAME), in order\n"
-           "  --validate-levels     check every level list and template, let each template's bot play it once\n"
-           "  --gallery DIR         a PNG of every template at 1 s and when won, and DIR/index.html\n"
-           "  --shots PREFIX        with --autoplay: PREFIX_start.png 1 s into the first level, PREFIX_won.png at its "
-           "win\n"
-           "  --dev                 reload the current level when its template file changes (F5 too)\n"
-           "  --record FILE         write every input event with its frame (JSON lines; fixed 1/60 s clock)\n"
-           "  --replay FILE         play a recording back on the fixed clock (headless unless --window)\n"
-           "  --icon FILE           draw the game's icon as a square PNG (size: --icon-size N, default 256) and exit\n"
-           "  --version             print the version and exit\n"
-           "  --help                this text\n"
-           "In the window: F11 toggles full screen, Esc quits.\n";
+std::string CommandLine::Usage(std::span<const CommandLineOption> appOptions) {
+    std::string text = "usage: " + Application::identity().executable + " [options]\n";
+    AppendUsage(text, appOptions);
+    AppendUsage(text, EngineOptions());
+    text += "In the window: F11 toggles full screen, Esc quits.\n";
+    return text;
 }
 
 }  // namespace engine

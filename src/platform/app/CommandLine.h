@@ -1,12 +1,17 @@
 #pragma once
-// The command line of `littlechores`, parsed once by main and kept for the
-// rest of the run: game code reads what it must honour from here (the forced
-// difficulty variant, the seed) instead of seeing argv.
+// The command line, parsed once by main and kept for the rest of the run.
+// The engine knows its own options (windowed or headless, where the data and
+// the resources are, recordings, screenshots, the log level); the
+// application adds its own as a table that main passes to Parse and Usage,
+// and keeps what they set itself.
 //
-//   if (const auto v = engine::CommandLine::Current().variant) UseVariant(*v);
+//   std::vector<engine::CommandLineOption> mine = {{"--level", "N", "start at level N", apply}};
+//   engine::CommandLine::Parse(argc, argv, options, error, mine);
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,49 +21,69 @@ namespace engine {
 
 struct CommandLineOptions {
     bool help = false;
-    bool version = false;         // --version
-    std::filesystem::path icon;   // --icon FILE: draw the game's icon as a PNG and exit
-    int iconSize = 256;           // --icon-size N
-    bool headless = false;        // --headless
-    bool window = false;          // --window: keep the window for --autoplay
-    std::optional<int> autoplay;  // --autoplay N levels
+    bool version = false;   // --version
+    bool headless = false;  // --headless
+    bool window = false;    // --window: keep the window for an unattended run
+    // Set by an application option for a run no one watches (the game's
+    // --autoplay): headless unless --window.
+    bool unattended = false;
     std::filesystem::path dataDir;
     std::filesystem::path assetsDir;
-    std::optional<int> variant;        // --variant N
-    std::optional<uint32_t> seed;      // --seed N
     std::filesystem::path screenshot;  // --screenshot FILE
     float at = 1.0f;                   // --at SECONDS
     bool demoRender = false;
-    std::string scene = "Game";     // --scene NAME: "Scenes/" + NAME
-    std::optional<float> seconds;   // --seconds S
-    std::filesystem::path record;   // --record FILE: every input event, with its frame
-    std::filesystem::path replay;   // --replay FILE
-    std::vector<std::string> levels;  // --level NAME[,NAME...]: play only these templates, in order
-    std::filesystem::path shots;    // --shots PREFIX: PREFIX_start.png and PREFIX_won.png of the level
-    bool validateLevels = false;    // --validate-levels
-    std::filesystem::path gallery;  // --gallery DIR
-    bool dev = false;               // --dev: reload the level when its template changes (and F5)
+    std::string scene;             // --scene NAME: "Scenes/" + NAME; empty is the identity's default scene
+    std::optional<float> seconds;  // --seconds S
+    std::filesystem::path record;  // --record FILE: every input event, with its frame
+    std::filesystem::path replay;  // --replay FILE
     // --log-level error|warning|info (debug = info): the console, the log
     // file and the services' log; unset, the settings asset's level holds.
     std::optional<LogLevel> logLevel;
 
-    // Headless: asked for, or autoplay without --window.
-    bool runsHeadless() const { return headless || ((autoplay || !replay.empty()) && !window); }
-    std::string scenePath() const { return "Scenes/" + scene; }
+    // Headless: asked for, or an unattended run or a replay without --window.
+    bool runsHeadless() const { return headless || ((unattended || !replay.empty()) && !window); }
+    // --scene, or the application's default scene.
+    std::string sceneName() const;
+    std::string scenePath() const { return "Scenes/" + sceneName(); }
+};
+
+// One option: its name, its value's placeholder in --help (empty for a flag),
+// its help text (lines after the first are indented under it), and what it
+// does with the value. `apply` returns false with a one-line reason in
+// `error` to refuse the value; it may set the engine's options too.
+struct CommandLineOption {
+    std::string name;
+    std::string argument;
+    std::string help;
+    std::function<bool(const std::string& value, CommandLineOptions& engine, std::string& error)> apply;
 };
 
 class CommandLine {
 public:
     // False with a one-line reason in `error` for an unknown option, a
     // missing or malformed value, or a scene name that is not a plain name.
-    static bool Parse(const std::vector<std::string>& args, CommandLineOptions& out, std::string& error);
-    static bool Parse(int argc, const char* const* argv, CommandLineOptions& out, std::string& error);
+    // `out` is written only on success; the application's own options write
+    // where their `apply` does, so main parses into fresh values and keeps
+    // them on success.
+    static bool Parse(const std::vector<std::string>& args, CommandLineOptions& out, std::string& error,
+                      std::span<const CommandLineOption> appOptions = {});
+    static bool Parse(int argc, const char* const* argv, CommandLineOptions& out, std::string& error,
+                      std::span<const CommandLineOption> appOptions = {});
 
     // What main parsed (defaults until then).
     static const CommandLineOptions& Current();
     static void Set(CommandLineOptions options);
 
-    static const char* Usage();
+    // --help: the application's options, then the engine's.
+    static std::string Usage(std::span<const CommandLineOption> appOptions = {});
+
+    // A name that may become part of a resource path: letters, digits, '_'
+    // and '-', 1 to 64 of them.
+    static bool IsPlainName(const std::string& name);
+    // Parse helpers for the application's options: the whole text must be
+    // the number, at least `minimum`.
+    static bool ParseInt(const std::string& text, int minimum, int& out);
+    static bool ParseUint32(const std::string& text, uint32_t& out);
 };
 
 }  // namespace engine

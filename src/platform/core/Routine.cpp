@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/core/CatchAndLog.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -105,13 +106,7 @@ void RoutineScheduler::Finish(RoutineEntry& entry) {
     entry.done = true;
     if (entry.root && entry.root.promise().error) {
         std::string where = entry.owner ? entry.owner->gameObject().Path() : std::string("<destroyed>");
-        try {
-            std::rethrow_exception(entry.root.promise().error);
-        } catch (const std::exception& ex) {
-            Log::Error("Exception in routine '" + entry.name + "' on " + where + ": " + ex.what());
-        } catch (...) {
-            Log::Error("Exception in routine '" + entry.name + "' on " + where);
-        }
+        LogException(entry.root.promise().error, "Exception in routine '" + entry.name + "' on " + where);
     }
 }
 
@@ -145,12 +140,11 @@ void RoutineScheduler::ResumeWaiting() {
                 e->done = true;
             }
             auto fn = e->fn;  // the call may cancel itself
-            try {
-                fn();
-            } catch (const std::exception& ex) {
-                Log::Error("Exception in delayed call '" + e->name + "' on " + e->owner->gameObject().Path() + ": " +
-                           ex.what());
-            }
+            // The call may have destroyed its owner before the context is asked for.
+            CallLogged(fn, [&e] {
+                const std::string where = e->owner ? e->owner->gameObject().Path() : std::string("<destroyed>");
+                return "Exception in delayed call '" + e->name + "' on " + where;
+            });
             continue;
         }
         Resume(*e);

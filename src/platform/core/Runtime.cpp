@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/core/Log.h"
+#include "platform/core/CatchAndLog.h"
 
 namespace engine {
 
@@ -91,11 +91,7 @@ void Runtime::RunPosted() {
         postedScratch_.swap(posted_);
     }
     for (auto& fn : postedScratch_) {
-        try {
-            fn();
-        } catch (const std::exception& ex) {
-            Log::Error(std::string("Exception in a posted completion: ") + ex.what());
-        }
+        CallLogged(fn, "Exception in a posted completion");
     }
     postedScratch_.clear();
 }
@@ -131,26 +127,12 @@ void Runtime::RunUpdate(void (Component::*hook)(), const char* name) {
     for (size_t i = 0; i < count; ++i) {
         Component* c = live_[i];
         if (!c || !c->started_) continue;
-        try {
-            (c->*hook)();
-        } catch (const std::exception& ex) {
-            Log::Error(std::string("Exception in ") + name + " of " + c->TypeName() + " on " + c->gameObject().Path() +
-                       ": " + ex.what());
-        } catch (...) {
-            Log::Error(std::string("Exception in ") + name + " of " + c->TypeName() + " on " + c->gameObject().Path());
-        }
+        CallLogged([c, hook] { (c->*hook)(); }, [c, name] { return HookContext(*c, name); });
     }
 }
 
 void Runtime::SafeCall(const Component& c, const char* hook, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& ex) {
-        Log::Error(std::string("Exception in ") + hook + " of " + c.TypeName() + " on " + c.gameObject().Path() + ": " +
-                   ex.what());
-    } catch (...) {
-        Log::Error(std::string("Exception in ") + hook + " of " + c.TypeName() + " on " + c.gameObject().Path());
-    }
+    CallLogged(fn, [&c, hook] { return HookContext(c, hook); });
 }
 
 void Runtime::RegisterLive(Component& c) {

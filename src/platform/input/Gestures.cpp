@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/CatchAndLog.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -72,11 +73,7 @@ Gestures::TouchState* Gestures::Find(int pointerId) {
 }
 
 void Gestures::Raise(const Event<const Gesture&>& event, const Gesture& g) {
-    try {
-        event.Invoke(g);
-    } catch (const std::exception& ex) {
-        Log::Error(std::string("Exception in a gesture handler: ") + ex.what());
-    }
+    CallLogged([&] { event.Invoke(g); }, "Exception in a gesture handler");
 }
 
 void Gestures::Fill(Gesture& g, const PointerEventData& e, Vector2 delta) const {

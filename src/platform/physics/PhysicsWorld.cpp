@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/core/CatchAndLog.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
@@ -126,14 +127,7 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
 
 template <typename F>
 void CallHook(Component& c, const char* hook, F&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& ex) {
-        Log::Error(std::string("Exception in ") + hook + " of " + c.TypeName() + " on " + c.gameObject().Path() + ": " +
-                   ex.what());
-    } catch (...) {
-        Log::Error(std::string("Exception in ") + hook + " of " + c.TypeName() + " on " + c.gameObject().Path());
-    }
+    CallLogged(std::forward<F>(fn), [&c, hook] { return HookContext(c, hook); });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/CatchAndLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -180,13 +181,7 @@ bool TweenManager::Call(TweenRecord& r, const std::function<void()>& fn) {
     const uint64_t id = r.id;
     // A copy: the callback may kill the tween or start others.
     std::function<void()> call = fn;
-    try {
-        call();
-    } catch (const std::exception& ex) {
-        Log::Error(std::string("Exception in a tween callback: ") + ex.what());
-    } catch (...) {
-        Log::Error("Exception in a tween callback");
-    }
+    CallLogged(call, "Exception in a tween callback");
     return r.id == id && !r.finished;
 }
 

@@ -1,7 +1,7 @@
 #include "platform/ui/InputField.h"
 
+#include "platform/core/CatchAndLog.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Font.h"
 #include "platform/ui/UiSystem.h"
@@ -42,11 +42,7 @@ bool InputField::Accepts(uint32_t cp) const {
 }
 
 void InputField::Notify(Event<const std::string&>& event) {
-    try {
-        event.Invoke(text);
-    } catch (const std::exception& e) {
-        Log::Error("InputField " + gameObject().Path() + " listener threw: " + e.what());
-    }
+    CallLogged([&] { event.Invoke(text); }, [this] { return "InputField " + gameObject().Path() + " listener threw"; });
 }
 
 void InputField::ActivateInputField() {

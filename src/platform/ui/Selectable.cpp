@@ -1,7 +1,7 @@
 #include "platform/ui/Selectable.h"
 
+#include "platform/core/CatchAndLog.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
 
 namespace engine {
@@ -30,11 +30,7 @@ void Selectable::LateUpdate() {
 
 void Button::Click() {
     if (!IsInteractable()) return;
-    try {
-        onClick.Invoke();
-    } catch (const std::exception& e) {
-        Log::Error("Button " + gameObject().Path() + " onClick threw: " + e.what());
-    }
+    CallLogged([this] { onClick.Invoke(); }, [this] { return "Button " + gameObject().Path() + " onClick threw"; });
 }
 
 void Button::OnRelease(const PointerEventData&, bool over) {

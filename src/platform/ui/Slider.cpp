@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/CatchAndLog.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/ui/UiSystem.h"
 
 namespace engine {
@@ -25,11 +25,8 @@ void Slider::Set(float v, bool notify) {
     notified_ = value;
     notifiedOnce_ = true;
     if (!notify || !changed) return;
-    try {
-        onValueChanged.Invoke(value);
-    } catch (const std::exception& e) {
-        Log::Error("Slider " + gameObject().Path() + " onValueChanged threw: " + e.what());
-    }
+    CallLogged([this] { onValueChanged.Invoke(value); },
+               [this] { return "Slider " + gameObject().Path() + " onValueChanged threw"; });
 }
 
 void Slider::OnDrag(const PointerEventData& e) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/app/Application.h"
-#include "platform/app/CommandLine.h"
 #include "platform/sdk/remoteconfig/LocalRemoteConfig.h"
 #include "platform/sdk/remoteconfig/RemoteConfigSdk.h"
 #include "services/core/VexaLog.h"
@@ -38,12 +37,7 @@ std::int64_t ReadNonNegative(const char* key, std::int64_t fallback) {
 }
 }  // namespace
 
-std::int64_t VexaABTest::Difficulty() {
-    // --variant on the command line wins over the remote value (a tester's
-    // way to play one list).
-    if (const std::optional<int> forced = engine::CommandLine::Current().variant) return *forced;
-    return ReadNonNegative(DifficultyKey, DefaultDifficulty);
-}
+std::int64_t VexaABTest::Difficulty() { return ReadNonNegative(DifficultyKey, DefaultDifficulty); }
 std::int64_t VexaABTest::LevelsPlayedToShowUnlock() {
     return ReadNonNegative(LevelsPlayedToShowUnlockKey, DefaultLevelsPlayedToShowUnlock);
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/CatchAndLog.h"
 #include "platform/core/Log.h"
 
 template <typename... Args>
@@ -43,13 +44,7 @@ public:
 
 private:
     static void Call(const Fn& fn, Args... args) {
-        try {
-            fn(args...);
-        } catch (const std::exception& ex) {
-            engine::Log::Error(std::string("Exception in an ad callback: ") + ex.what());
-        } catch (...) {
-            engine::Log::Error("Exception in an ad callback");
-        }
+        engine::CallLogged([&] { fn(args...); }, "Exception in an ad callback");
     }
 
     std::vector<Fn> fns_;

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "game/GameController.h"
+#include "game/GameOptions.h"
 #include "game/LevelController.h"
 #include "game/LevelMission.h"
-#include "platform/app/CommandLine.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/storage/SettingsStore.h"
 #include "support/GameFixture.h"
@@ -173,11 +173,11 @@ TEST_F(LevelLoading, VariantOnTheCommandLineForcesTheList) {
     H().WriteLevelList(1, {"L002", "L001", "L000"});
     struct ForcedVariant {
         explicit ForcedVariant(int variant) {
-            engine::CommandLineOptions forced;
+            GameOptions forced;
             forced.variant = variant;
-            engine::CommandLine::Set(forced);
+            GameOptions::Set(forced);
         }
-        ~ForcedVariant() { engine::CommandLine::Set({}); }
+        ~ForcedVariant() { GameOptions::Set({}); }
     } forced(1);
     H().BootToReady();
     EXPECT_TRUE(H().log.Contains("LOAD LEVEL:0 DIFFICULTY: 1"));

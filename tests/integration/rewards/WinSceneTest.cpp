@@ -1,6 +1,8 @@
 // The win popup: the chain of extras in its fixed order, the rewards of its
 // two buttons and the stored counters it moves.
+#include <functional>
 #include <optional>
+#include <stdexcept>
 
 #include "game/GameController.h"
 #include "integration/rewards/RewardScreens.h"
@@ -135,6 +137,28 @@ TEST_F(WinSceneTest, ThreeKeysOpenTheChestScreenTwoDoNot) {
             runtime.RunFor(2.1f);
             ASSERT_TRUE(Tap(offer->btnNoThanks.get()));
         }
+        runtime.RunFor(3);
+    }
+}
+
+// A chest screen that cannot be made, whatever its factory throws, is logged
+// and skipped: the rest of the win goes on as without a chest.
+TEST_F(WinSceneTest, AChestScreenThatThrowsIsSkipped) {
+    const std::function<engine::GameObject*(engine::Transform*)> factories[] = {
+        [](engine::Transform*) -> engine::GameObject* { throw std::runtime_error("no chest today"); },
+        [](engine::Transform*) -> engine::GameObject* { throw 7; },
+    };
+    for (const auto& factory : factories) {
+        win->chestTreasureFactory = factory;
+        SetCounters(3, 0, 5);
+        engine::LogCapture log;
+        ShowWin();
+        EXPECT_EQ(log.Count("WinScene: the chest treasure could not be shown"), 1);
+        runtime.RunFor(1.1f);
+        EXPECT_EQ(Percent(), "20%");
+        EXPECT_TRUE(OfferShown());
+        runtime.RunFor(2.1f);
+        ASSERT_TRUE(Tap(offer->btnNoThanks.get()));
         runtime.RunFor(3);
     }
 }

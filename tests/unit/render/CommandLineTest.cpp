@@ -2,17 +2,20 @@
 // refuses (a scene name is part of a resource path).
 #include <gtest/gtest.h>
 
+#include "game/GameOptions.h"
 #include "platform/app/CommandLine.h"
 
 namespace {
 
 using engine::CommandLine;
-using engine::CommandLineOptions;
+
+// The engine's options and the game's, parsed together as main does.
+struct CommandLineOptions : engine::CommandLineOptions, GameOptions {};
 
 CommandLineOptions ParseOk(const std::vector<std::string>& args) {
     CommandLineOptions o;
     std::string error;
-    EXPECT_TRUE(CommandLine::Parse(args, o, error)) << error;
+    EXPECT_TRUE(GameOptions::Parse(args, o, o, error)) << error;
     return o;
 }
 
@@ -45,9 +48,9 @@ TEST(CommandLine, OptionsSetWhatTheGameReads) {
     EXPECT_EQ(icon.icon, "icon.png");
     EXPECT_EQ(icon.iconSize, 64);
 
-    CommandLine::Set(o);
-    EXPECT_EQ(CommandLine::Current().variant, 2);
-    CommandLine::Set({});
+    GameOptions::Set(o);
+    EXPECT_EQ(GameOptions::Current().variant, 2);
+    GameOptions::Set({});
 }
 
 TEST(CommandLine, RefusesWhatItCannotUse) {
@@ -75,9 +78,35 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
     for (const auto& args : bad) {
         CommandLineOptions o;
         std::string error;
-        EXPECT_FALSE(CommandLine::Parse(args, o, error)) << args[0] << (args.size() > 1 ? " " + args[1] : "");
+        EXPECT_FALSE(GameOptions::Parse(args, o, o, error)) << args[0] << (args.size() > 1 ? " " + args[1] : "");
         EXPECT_FALSE(error.empty());
     }
+}
+
+// The engine alone knows none of the game's options; main adds them, and
+// --help lists both. A refused value leaves what the caller had.
+TEST(CommandLine, TheGameAddsItsOptionsToTheEngines) {
+    engine::CommandLineOptions engineOnly;
+    std::string error;
+    EXPECT_FALSE(CommandLine::Parse({"--autoplay", "3"}, engineOnly, error));
+    EXPECT_EQ(error, "unknown option '--autoplay'");
+    EXPECT_TRUE(CommandLine::Parse({"--headless", "--scene", "TestAds"}, engineOnly, error)) << error;
+    EXPECT_TRUE(engineOnly.headless);
+
+    CommandLineOptions kept;
+    kept.variant = 7;
+    kept.dataDir = "/kept";
+    EXPECT_FALSE(GameOptions::Parse({"--variant", "2", "--data-dir", "/tmp/lc", "--seed", "x"}, kept, kept, error));
+    EXPECT_EQ(kept.variant, 7);
+    EXPECT_EQ(kept.dataDir, "/kept");
+
+    const std::string usage = GameOptions::Usage();
+    EXPECT_EQ(usage.rfind("usage: littlechores [options]\n", 0), 0u) << usage;
+    for (const char* option : {"--autoplay N", "--variant N", "--level NAME", "--icon-size N", "--headless",
+                               "--data-dir DIR", "--replay FILE", "--version", "--help"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    EXPECT_NE(usage.find("$XDG_DATA_HOME/com.tavrin.littlechores"), std::string::npos) << usage;
+    EXPECT_EQ(CommandLine::Usage().find("--autoplay"), std::string::npos);
 }
 
 }  // namespace
