@@ -27,6 +27,7 @@
 #include "game/utils/JsonUtils.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineServices.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -70,9 +71,8 @@ bool Session(uint32_t seed, Frames& out, std::string& why) {
     {
         Application::SetHeadless(true);
         Application::ResetQuit();
-        Screen::Reset();
-        VexaAds::Reset();
-        GameController::gameState = GameState::NONE;
+        ResetEngineForTests();
+        ResetGameForTests();
         Runtime runtime;
         RenderWorld::Get().SetBackend(std::make_unique<NullBackend>());
         InstallEngineServices();

@@ -3,9 +3,9 @@
 // moves between levels. Stored values are read from the settings store on
 // every access; nothing here keeps a copy.
 #include "game/GameState.h"
-#include "game/utils/Singleton.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
+#include "platform/core/Singleton.h"
 
 class LevelController;
 class GameScene;
