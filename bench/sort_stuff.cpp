@@ -32,7 +32,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/render/Screen.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
 #include "platform/storage/SettingsStore.h"
@@ -70,7 +69,6 @@ bool Session(uint32_t seed, Frames& out, std::string& why) {
     bool ok = false;
     {
         Application::SetHeadless(true);
-        Application::ResetQuit();
         ResetEngineForTests();
         ResetGameForTests();
         Runtime runtime;
