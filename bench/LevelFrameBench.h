@@ -22,6 +22,7 @@
 #include "game/utils/JsonUtils.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineServices.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/RenderBackend.h"
@@ -44,9 +45,8 @@ void RunLevelFrames(benchmark::State& state, const char* templateName, bool with
     SettingsStore::Open(data / "settings.db");
     {
         Application::SetHeadless(true);
-        Screen::Reset();
-        VexaAds::Reset();
-        GameController::gameState = GameState::NONE;
+        ResetEngineForTests();
+        ResetGameForTests();
         Runtime runtime;
         RenderWorld::Get().SetBackend(std::make_unique<NullBackend>());
         InstallEngineServices();

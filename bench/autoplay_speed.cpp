@@ -19,6 +19,7 @@
 #include "platform/app/AppLoop.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineServices.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Screen.h"
 #include "platform/storage/SettingsStore.h"
@@ -42,7 +43,7 @@ void BM_AutoplayInProcess(benchmark::State& state) {
         bool quit = false;
         {
             Application::SetHeadless(true);
-            Screen::Reset();
+            ResetEngineForTests();
             Runtime runtime;
             InstallEngineServices();
             if (!LoadGameScene()) return state.SkipWithError("the game scene did not load");

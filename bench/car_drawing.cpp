@@ -31,16 +31,18 @@
 #include "levels/car/CarController.h"
 #include "levels/car/CarDrawingController.h"
 #include "platform/app/Application.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
-#include "platform/sdk/ads/FakeMediationSdk.h"
-#include "platform/sdk/remoteconfig/FakeRemoteConfig.h"
 #include "platform/sdk/remoteconfig/RemoteConfigSdk.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ads/VexaAds.h"
+#include "services/core/ResetForTests.h"
+#include "support/sdk/FakeMediationSdk.h"
+#include "support/sdk/FakeRemoteConfig.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -72,18 +74,18 @@ struct Session {
         runtime = &rt;
         Application::SetAssetsPath(assets);
         Application::SetHeadless(true);
+        ResetEngineForTests();
+        ResetGameForTests();
         Screen::SetSize(1080, 1920);
         SettingsStore::OpenInMemory();
         SettingsStore::DeleteAll();
-        VexaAds::Reset();
         MediationSdk::Install(std::make_shared<FakeMediationSdk>());
         RemoteConfigSdk::SetInstance(std::make_shared<FakeRemoteConfig>());
-        GameController::gameState = GameState::NONE;
         RenderWorld::Get().SetBackend(std::make_unique<NullBackend>());
         ok = LoadGameScene();
     }
     ~Session() {
-        VexaAds::Reset();
+        ResetServicesForTests();
         SettingsStore::Close();
         std::error_code ignored;
         fs::remove_all(assets, ignored);

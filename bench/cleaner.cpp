@@ -25,16 +25,18 @@
 #include "game/utils/JsonUtils.h"
 #include "levels/cleaner/CleanerController.h"
 #include "platform/app/Application.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Screen.h"
 #include "platform/resources/Resources.h"
-#include "platform/sdk/ads/FakeMediationSdk.h"
-#include "platform/sdk/remoteconfig/FakeRemoteConfig.h"
 #include "platform/sdk/remoteconfig/RemoteConfigSdk.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ads/VexaAds.h"
+#include "services/core/ResetForTests.h"
+#include "support/sdk/FakeMediationSdk.h"
+#include "support/sdk/FakeRemoteConfig.h"
 
 using namespace engine;
 
@@ -50,13 +52,13 @@ struct GameSession {
 
     GameSession() {
         Application::SetHeadless(true);
+        ResetEngineForTests();
+        ResetGameForTests();
         Screen::SetSize(1080, 1920);
         SettingsStore::OpenInMemory();
         SettingsStore::DeleteAll();
-        VexaAds::Reset();
         MediationSdk::Install(std::make_shared<FakeMediationSdk>());
         RemoteConfigSdk::SetInstance(std::make_shared<FakeRemoteConfig>());
-        GameController::gameState = GameState::NONE;
         if (!LoadGameScene()) return;
         runtime.RunFor(5.5f);  // past the start-up gate: the first level is in
         if (auto* game = GameController::SharedInstance()) levels = game->levelController.get();
@@ -65,7 +67,7 @@ struct GameSession {
         for (size_t i = 0; names && i < names->size(); ++i)
             if ((*names)[i] == kTemplate) index = static_cast<int>(i);
     }
-    ~GameSession() { VexaAds::Reset(); }
+    ~GameSession() { ResetServicesForTests(); }
 
     // The level in, its result noted here instead of ending the game's level.
     LevelMission* Load() {

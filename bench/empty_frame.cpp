@@ -13,6 +13,7 @@
 #include "AllocationCounter.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineServices.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Screen.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 void BM_EmptySceneFrame(benchmark::State& state) {
     Application::SetHeadless(true);
-    Screen::Reset();
+    ResetEngineForTests();
     Runtime runtime;
     InstallEngineServices();
     runtime.RunFrames(3);  // past the first frame's set-up

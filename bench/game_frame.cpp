@@ -27,6 +27,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/EngineServices.h"
 #include "platform/app/GameWindow.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
@@ -47,10 +48,9 @@ void Run(benchmark::State& state, bool gl) {
     SettingsStore::Open(data / "settings.db");
     {
         Application::SetHeadless(!gl);
-        Screen::Reset();
-        VexaAds::Reset();  // a second session in this process starts as the first
-        GameController::gameState = GameState::NONE;
-        Runtime runtime;  // the fixed 1/60 s clock
+        ResetEngineForTests();
+        ResetGameForTests();  // a second session in this process starts as the first
+        Runtime runtime;      // the fixed 1/60 s clock
         GameWindow window;
         if (gl && !window.Open({.preferOffscreen = true})) return state.SkipWithError("no GL context");
         if (!gl) RenderWorld::Get().SetBackend(std::make_unique<NullBackend>());

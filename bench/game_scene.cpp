@@ -16,16 +16,18 @@
 #include "game/GameController.h"
 #include "game/LevelController.h"
 #include "platform/app/Application.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Screen.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
-#include "platform/sdk/ads/FakeMediationSdk.h"
-#include "platform/sdk/remoteconfig/FakeRemoteConfig.h"
 #include "platform/sdk/remoteconfig/RemoteConfigSdk.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ads/VexaAds.h"
+#include "services/core/ResetForTests.h"
+#include "support/sdk/FakeMediationSdk.h"
+#include "support/sdk/FakeRemoteConfig.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -61,16 +63,16 @@ struct Session {
     Session() {
         Application::SetHeadless(true);
         Application::SetAssetsPath(BenchAssets());
+        ResetEngineForTests();
+        ResetGameForTests();
         Screen::SetSize(1080, 1920);
         SettingsStore::OpenInMemory();
         SettingsStore::DeleteAll();
-        VexaAds::Reset();
         MediationSdk::Install(ads);
         RemoteConfigSdk::SetInstance(std::make_shared<FakeRemoteConfig>());
-        GameController::gameState = GameState::NONE;
         RegisterAllComponents();
     }
-    ~Session() { VexaAds::Reset(); }
+    ~Session() { ResetServicesForTests(); }
 };
 
 void BM_InstantiateGameScene(benchmark::State& state) {

@@ -19,15 +19,17 @@
 #include "game/LevelController.h"
 #include "game/LevelMission.h"
 #include "platform/app/Application.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Screen.h"
 #include "platform/resources/Resources.h"
-#include "platform/sdk/ads/FakeMediationSdk.h"
-#include "platform/sdk/remoteconfig/FakeRemoteConfig.h"
 #include "platform/sdk/remoteconfig/RemoteConfigSdk.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ads/VexaAds.h"
+#include "services/core/ResetForTests.h"
+#include "support/sdk/FakeMediationSdk.h"
+#include "support/sdk/FakeRemoteConfig.h"
 
 using namespace engine;
 
@@ -39,18 +41,18 @@ struct GameSession {
 
     GameSession() {
         Application::SetHeadless(true);
+        ResetEngineForTests();
+        ResetGameForTests();
         Screen::SetSize(1080, 1920);
         SettingsStore::OpenInMemory();
         SettingsStore::DeleteAll();
-        VexaAds::Reset();
         MediationSdk::Install(std::make_shared<FakeMediationSdk>());
         RemoteConfigSdk::SetInstance(std::make_shared<FakeRemoteConfig>());
-        GameController::gameState = GameState::NONE;
         if (!LoadGameScene()) return;
         runtime.RunFor(5.5f);  // past the start-up gate: level 0 is in
         if (auto* game = GameController::SharedInstance()) levels = game->levelController.get();
     }
-    ~GameSession() { VexaAds::Reset(); }
+    ~GameSession() { ResetServicesForTests(); }
 };
 
 void Run(benchmark::State& state, bool cold) {

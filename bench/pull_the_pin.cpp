@@ -24,6 +24,7 @@
 #include "game/utils/JsonUtils.h"
 #include "levels/pullthepin/PullThePinController.h"
 #include "platform/app/Application.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
@@ -49,7 +50,8 @@ struct GameRun {
 
     GameRun() {
         SettingsStore::OpenInMemory();
-        GameController::gameState = GameState::NONE;  // a fresh start, also after a previous run
+        ResetEngineForTests();
+        ResetGameForTests();  // a fresh start, also after a previous run
         Random::InitState(3);
         Application::SetHeadless(true);
         runtime.Service<PhysicsWorld>();

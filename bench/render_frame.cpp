@@ -16,6 +16,7 @@
 #include "AllocationCounter.h"
 #include "platform/app/EngineServices.h"
 #include "platform/app/GameWindow.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -89,7 +90,7 @@ void Report(benchmark::State& state, long allocationsBefore) {
 
 // Headless: what every frame of a test, a bot run or --headless pays.
 void BM_SubmitFrame_Null(benchmark::State& state) {
-    Screen::Reset();
+    ResetEngineForTests();
     Runtime runtime;
     InstallEngineServices();
     BuildLevel();

@@ -27,11 +27,11 @@
 #include "game/utils/JsonUtils.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineServices.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/render/Screen.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
 #include "platform/storage/SettingsStore.h"
@@ -69,10 +69,8 @@ bool Session(uint32_t seed, Frames& out, std::string& why) {
     bool ok = false;
     {
         Application::SetHeadless(true);
-        Application::ResetQuit();
-        Screen::Reset();
-        VexaAds::Reset();
-        GameController::gameState = GameState::NONE;
+        ResetEngineForTests();
+        ResetGameForTests();
         Runtime runtime;
         RenderWorld::Get().SetBackend(std::make_unique<NullBackend>());
         InstallEngineServices();

@@ -31,6 +31,7 @@
 #include "levels/supermarket/SuperMarketController.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineServices.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/RenderWorld.h"
@@ -68,9 +69,8 @@ void InGame(benchmark::State& state, const char* dirName, Body body) {
     SettingsStore::Open(data / "settings.db");
     {
         Application::SetHeadless(true);
-        Screen::Reset();
-        VexaAds::Reset();
-        GameController::gameState = GameState::NONE;
+        ResetEngineForTests();
+        ResetGameForTests();
         Runtime runtime;
         RenderWorld::Get().SetBackend(std::make_unique<NullBackend>());
         InstallEngineServices();

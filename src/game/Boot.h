@@ -14,8 +14,13 @@ void RegisterAllComponents();
 engine::GameObject* LoadGameScene();
 
 // One registration entry point per module; each lives beside its components.
-void RegisterGameComponents();        // src/game, src/screens, popups, services root
-void RegisterLevelComponents();       // src/levels
-void RegisterRewardComponents();      // src/rewards (win screen, shop, chest, offers)
-void RegisterCrossPromoComponents();  // src/services/crosspromo
-void RegisterDebugComponents();       // src/services/debug (TestAds, TestRemoteConfig)
+// The services register theirs through RegisterServicesComponents().
+void RegisterGameComponents();    // src/game, src/screens, popups
+void RegisterLevelComponents();   // src/levels
+void RegisterRewardComponents();  // src/rewards (win screen, shop, chest, offers)
+
+// Puts the game's and the services' process-wide state back as a fresh
+// process has it (no game state, services reset; the boot wiring stays).
+// Tests and benchmarks that run several sessions in one process call it
+// between them, with engine::ResetEngineForTests for the engine's.
+void ResetGameForTests();

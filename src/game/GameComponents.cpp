@@ -1,6 +1,6 @@
-// Template registration of the game flow, the screens, the popups and the
-// services' scene components: every field the game scene and the level
-// templates may set.
+// Template registration of the game flow, the screens and the popups: every
+// field the game scene and the level templates may set. The services
+// register their own (services/core/ServicesComponents.h).
 #include "game/Boot.h"
 #include "game/GameController.h"
 #include "game/LevelController.h"
@@ -31,10 +31,6 @@
 #include "screens/Switch.h"
 #include "screens/TutorialController.h"
 #include "screens/WinScene.h"
-#include "services/ads/BannerBackground.h"
-#include "services/core/GameAnalyticsObject.h"
-#include "services/core/VexaBehaviour.h"
-#include "services/rating/VexaAppRaterCustomUI.h"
 
 using engine::ComponentRegistry;
 
@@ -168,26 +164,6 @@ void RegisterPopups() {
         .Field("btnClose", &PopupController::btnClose);
 }
 
-void RegisterServicesRoot() {
-    ComponentRegistry::RegisterEnum<DevelopmentMode>(
-        "DevelopmentMode", {{"Prototype", DevelopmentMode::Prototype}, {"Production", DevelopmentMode::Production}});
-    ComponentRegistry::Register<VexaAppRaterCustomUI>("VexaAppRaterCustomUI")
-        .Field("titleText", &VexaAppRaterCustomUI::titleText)
-        .Field("messageText", &VexaAppRaterCustomUI::messageText)
-        .Field("positiveButton", &VexaAppRaterCustomUI::positiveButton)
-        .Field("neutralButton", &VexaAppRaterCustomUI::neutralButton)
-        .Field("negativeButton", &VexaAppRaterCustomUI::negativeButton)
-        .Field("container", &VexaAppRaterCustomUI::container);
-    ComponentRegistry::Register<VexaBehaviour>("VexaBehaviour")
-        .Field("DevMode", &VexaBehaviour::DevMode)
-        .Field("analyticsSdkTemplate", &VexaBehaviour::analyticsSdkTemplate)
-        .Field("appRaterUI", &VexaBehaviour::appRaterUI)
-        .Field("bannerBackgroundTemplate", &VexaBehaviour::bannerBackgroundTemplate)
-        .Field("startGameLoadingCanvas", &VexaBehaviour::startGameLoadingCanvas);
-    ComponentRegistry::Register<GameAnalyticsObject>("GameAnalyticsObject");
-    ComponentRegistry::Register<BannerBackground>("BannerBackground");
-}
-
 }  // namespace
 
 void RegisterGameComponents() {
@@ -196,5 +172,4 @@ void RegisterGameComponents() {
     RegisterScreens();
     RegisterCameraAndLayout();
     RegisterPopups();
-    RegisterServicesRoot();
 }

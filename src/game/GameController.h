@@ -3,8 +3,8 @@
 // over the HUD, the start, win and lose screens and the level controller.
 // Those see it only as a GameControl (it includes them all).
 #include "game/GameControl.h"
-#include "game/utils/Singleton.h"
 #include "platform/core/Object.h"
+#include "platform/core/Singleton.h"
 
 class LevelController;
 class GameScene;

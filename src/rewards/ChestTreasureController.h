@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
-#include "game/utils/Singleton.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
+#include "platform/core/Singleton.h"
 #include "platform/math/Math.h"
 #include "platform/render/Shapes.h"
 

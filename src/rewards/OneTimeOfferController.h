@@ -4,9 +4,9 @@
 // unlocks it and celebrates; the no-thanks button comes after 2 s.
 #include <functional>
 
-#include "game/utils/Singleton.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
+#include "platform/core/Singleton.h"
 
 namespace engine {
 class Button;

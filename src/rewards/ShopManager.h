@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/utils/Singleton.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
+#include "platform/core/Singleton.h"
 
 namespace engine {
 class Button;

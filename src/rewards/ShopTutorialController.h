@@ -4,9 +4,9 @@
 // screen whether the item was unlocked, so declined items can be skipped.
 #include <functional>
 
-#include "game/utils/Singleton.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
+#include "platform/core/Singleton.h"
 #include "platform/math/Math.h"
 
 namespace engine {

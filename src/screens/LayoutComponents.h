@@ -1,8 +1,8 @@
 #pragma once
 // Small components that keep the picture right on screens of any shape.
-#include "game/utils/Singleton.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/Singleton.h"
 #include "platform/math/Math.h"
 
 namespace engine {

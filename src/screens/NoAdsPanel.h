@@ -1,7 +1,7 @@
 #pragma once
 // The notice shown by every rewarded-video button when no video is ready.
-#include "game/utils/Singleton.h"
 #include "platform/core/Event.h"
+#include "platform/core/Singleton.h"
 
 namespace engine {
 class Button;

@@ -1,8 +1,8 @@
 #pragma once
 // The pause popup: sound and vibration switches (both persist), rate, and
 // the two social pages. It only covers the game; time runs on.
-#include "game/utils/Singleton.h"
 #include "platform/core/Event.h"
+#include "platform/core/Singleton.h"
 
 namespace engine {
 class Button;

@@ -1,7 +1,7 @@
 #pragma once
 // A one-page tutorial overlay closed with its play button.
-#include "game/utils/Singleton.h"
 #include "platform/core/Event.h"
+#include "platform/core/Singleton.h"
 
 namespace engine {
 class Button;

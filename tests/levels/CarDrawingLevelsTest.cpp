@@ -57,10 +57,7 @@ void Place(const std::string& name, PlacedCarLevel& out) {
 
 struct CarLevels : LevelsFixture {
     Camera* camera = nullptr;
-    CarLevels() {
-        Screen::Reset();
-        camera = GameCamera();
-    }
+    CarLevels() { camera = GameCamera(); }
     Vector2 ScreenOf(Vector3 world) const { return Vector2(camera->WorldToScreenPoint(world)); }
     Vector2 RoadPoint(float x, float y) const { return ScreenOf({x, y, 0.5f}); }
     CarController* Car(const PlacedCarLevel& level, int id) const {

@@ -15,6 +15,8 @@
 #include "game/GameOptions.h"
 #include "game/LevelController.h"
 #include "platform/app/Application.h"
+#include "platform/app/CommandLine.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
@@ -34,15 +36,14 @@ struct LevelsFixture : ::testing::Test {
     LevelsFixture() {
         engine::SettingsStore::OpenInMemory();
         engine::Random::InitState(11);
-        engine::Application::ResetQuit();
+        engine::ResetEngineForTests();
+        ResetGameForTests();
         engine::Application::SetHeadless(true);  // ads close by themselves, as in a headless run
-        GameController::gameState = GameState::NONE;
         RegisterAllComponents();
     }
     ~LevelsFixture() override {
-        GameOptions::Set({});
-        GameController::gameState = GameState::NONE;
-        engine::Application::ResetQuit();
+        engine::ResetEngineForTests();
+        ResetGameForTests();
         engine::Application::SetHeadless(true);  // ads close by themselves, as in a headless run
         engine::SettingsStore::Close();
     }

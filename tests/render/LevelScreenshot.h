@@ -19,18 +19,11 @@
 #include "platform/app/Application.h"
 #include "platform/app/EngineServices.h"
 #include "platform/app/GameWindow.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/Runtime.h"
-#include "platform/render/Screen.h"
 #include "platform/resources/Resources.h"
-#include "platform/sdk/rating/RatingPrompt.h"
 #include "platform/storage/SettingsStore.h"
 #include "render/PngImage.h"
-#include "services/abtest/VexaABTest.h"
-#include "services/ads/VexaAds.h"
-#include "services/analytics/AttributionWrapper.h"
-#include "services/analytics/VexaAnalytics.h"
-#include "services/crosspromo/VexaCrossPromo.h"
-#include "services/rating/VexaAppRater.h"
 
 namespace render_test {
 
@@ -38,15 +31,8 @@ class LevelScreenshot : public ::testing::Test {
 protected:
     // The process-wide state a started game leaves behind.
     static void ResetServices() {
-        engine::Screen::Reset();
-        GameController::gameState = GameState::NONE;
-        VexaAds::Reset();
-        VexaABTest::ResetForTests();
-        VexaAnalytics::ResetForTests();
-        AttributionWrapper::ResetForTests();
-        VexaAppRater::SetCustomAlert(nullptr);
-        VexaCrossPromo::ResetForTests();
-        engine::RatingPrompt::ResetForTests();
+        engine::ResetEngineForTests();
+        ResetGameForTests();
     }
 
     std::filesystem::path dir;

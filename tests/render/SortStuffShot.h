@@ -21,6 +21,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/EngineServices.h"
 #include "platform/app/GameWindow.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
@@ -55,8 +56,9 @@ protected:
     SortingShot Shoot(const std::string& level, float atSeconds) {
         using namespace engine;
         SortingShot shot;
-        GameController::gameState = GameState::NONE;  // as a fresh process starts
-        Application::ResetQuit();
+        // As a fresh process starts.
+        ResetEngineForTests();
+        ResetGameForTests();
         Application::SetPersistentDataPath(dir);
         SettingsStore::Open(dir / "settings.db");
         Runtime runtime(std::make_unique<RealClock>());

@@ -12,6 +12,7 @@
 #include "game/LevelController.h"
 #include "game/LevelMission.h"
 #include "platform/app/Application.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -19,19 +20,13 @@
 #include "platform/resources/Resources.h"
 #include "platform/sdk/analytics/GameAnalyticsSdk.h"
 #include "platform/sdk/attribution/AttributionSdk.h"
-#include "platform/sdk/rating/RatingPrompt.h"
 #include "platform/sdk/remoteconfig/RemoteConfigSdk.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTestDriver.h"
 #include "screens/GameScene.h"
-#include "services/abtest/VexaABTest.h"
-#include "services/ads/VexaAds.h"
-#include "services/analytics/AttributionWrapper.h"
-#include "services/analytics/VexaAnalytics.h"
-#include "services/crosspromo/VexaCrossPromo.h"
-#include "services/rating/VexaAppRater.h"
+#include "services/core/ResetForTests.h"
 
 namespace fs = std::filesystem;
 
@@ -89,10 +84,7 @@ GameHarness::GameHarness(Options options) : options_(std::move(options)) {
 
 GameHarness::~GameHarness() {
     StopRuntime();
-    engine::GameAnalyticsSdk::SetInstance(nullptr);
-    engine::RemoteConfigSdk::SetInstance(nullptr);
-    engine::AttributionSdk::SetInstance(nullptr);
-    engine::Application::SetOpenUrlHook(nullptr);
+    engine::ResetEngineForTests();
     engine::Application::SetAssetsPath(LC_SOURCE_ASSETS);
     engine::SettingsStore::OpenInMemory();
     std::error_code ec;
@@ -129,21 +121,10 @@ void GameHarness::WriteLevelTemplate(const TestLevel& level) {
     WriteFile(assets_ / "Levels" / "Prefabs" / (level.name + ".json"), root.dump());
 }
 
-void GameHarness::ResetServices() {
-    GameController::gameState = GameState::NONE;
-    VexaAds::Reset();
-    VexaABTest::ResetForTests();
-    VexaABTest::SetRemoteConfigUrl("");
-    VexaAnalytics::ResetForTests();
-    AttributionWrapper::ResetForTests();
-    VexaAppRater::SetCustomAlert(nullptr);
-    VexaCrossPromo::ResetForTests();
-    engine::RatingPrompt::ResetForTests();
-}
-
 void GameHarness::StartRuntime() {
     runtime_ = std::make_unique<engine::Runtime>();
-    ResetServices();
+    engine::ResetEngineForTests();
+    ResetGameForTests();
     engine::Application::SetHeadless(true);
     engine::Application::SetAssetsPath(assets_);
     engine::Application::SetPersistentDataPath(data_);
@@ -172,7 +153,7 @@ void GameHarness::StartRuntime() {
 void GameHarness::StopRuntime() {
     root_ = nullptr;
     runtime_.reset();
-    VexaAds::Reset();
+    ResetServicesForTests();
     engine::SettingsStore::Close();
 }
 

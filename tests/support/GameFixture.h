@@ -30,11 +30,11 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
-#include "platform/sdk/ads/FakeMediationSdk.h"
-#include "platform/sdk/analytics/FakeGameAnalytics.h"
-#include "platform/sdk/attribution/FakeAttribution.h"
-#include "platform/sdk/haptics/Haptics.h"
-#include "platform/sdk/remoteconfig/FakeRemoteConfig.h"
+#include "support/sdk/FakeAttribution.h"
+#include "support/sdk/FakeGameAnalytics.h"
+#include "support/sdk/FakeMediationSdk.h"
+#include "support/sdk/FakeRemoteConfig.h"
+#include "support/sdk/RecordingHaptics.h"
 
 class GameController;
 class GameScene;
@@ -132,7 +132,6 @@ private:
     void PrepareAssets();
     void StartRuntime();
     void StopRuntime();
-    static void ResetServices();
 
     Options options_;
     std::filesystem::path temp_, assets_, data_;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/utils/Singleton.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Singleton.h"
 
 class ExpBackoff;
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/sdk/ads/MediationSdk.h"
+#include "services/ads/AdShowSafety.h"
 #include "services/ads/MediationWrapper.h"
-#include "services/ads/VexaAds.h"
-#include "services/core/VexaBehaviour.h"
+#include "services/core/ServicesRoutines.h"
 
 MediationInterstitial::MediationInterstitial(const std::string& appKey, const std::string& adUnit)
     : InterstitialAd(adUnit, true) {
@@ -25,7 +25,7 @@ void MediationInterstitial::Show() {
     InterstitialAd::Show();
     _shown = false;
     if (auto* sdk = MediationWrapper::Sdk()) sdk->ShowInterstitial();
-    VexaBehaviour::InvokeRoutine(TimeoutRoutine(_lifetime, this, _showId));
+    ServicesRoutines::InvokeRoutine(TimeoutRoutine(_lifetime, this, _showId));
 }
 
 engine::Routine MediationInterstitial::TimeoutRoutine(std::weak_ptr<int> lifetime, MediationInterstitial* self,
@@ -38,9 +38,9 @@ engine::Routine MediationInterstitial::TimeoutRoutine(std::weak_ptr<int> lifetim
 
 engine::Routine MediationInterstitial::SafetyTimeoutRoutine(std::weak_ptr<int> lifetime, MediationInterstitial* self,
                                                             uint64_t showId) {
-    co_await engine::Wait::Realtime(VexaAds::showSafetyTimeoutSeconds);
+    co_await engine::Wait::Realtime(AdShowSafety::timeoutSeconds);
     if (lifetime.expired() || self->_showId != showId || !self->_showInProgress) co_return;
-    self->DebugLog("Interstitial still on screen after " + std::to_string(VexaAds::showSafetyTimeoutSeconds) +
+    self->DebugLog("Interstitial still on screen after " + std::to_string(AdShowSafety::timeoutSeconds) +
                    " s; completed by the safety timeout");
     self->Complete();
 }
@@ -61,7 +61,7 @@ void MediationInterstitial::RegisterEvents() {
     showSucceeded_ = sdk->onInterstitialShowSucceeded.Connect([this] {
         DebugLog("InterstitialAdShowSucceededEvent");
         // From the first display report on, only the safety timeout bounds the show.
-        if (_showInProgress && !_shown) VexaBehaviour::InvokeRoutine(SafetyTimeoutRoutine(_lifetime, this, _showId));
+        if (_showInProgress && !_shown) ServicesRoutines::InvokeRoutine(SafetyTimeoutRoutine(_lifetime, this, _showId));
         _shown = true;
     });
     showFailed_ = sdk->onInterstitialShowFailed.Connect([this](const engine::AdError&) { OnAdFailedCallback(); });

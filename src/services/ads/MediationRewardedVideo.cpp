@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "services/ads/AdShowSafety.h"
 #include "services/ads/MediationWrapper.h"
-#include "services/ads/VexaAds.h"
-#include "services/core/VexaBehaviour.h"
+#include "services/core/ServicesRoutines.h"
 
 std::optional<engine::AdPlacement> MediationRewardedVideo::reward;
 
@@ -19,14 +19,14 @@ void MediationRewardedVideo::Show() {
     reward.reset();
     if (auto* sdk = MediationWrapper::Sdk()) sdk->ShowRewardedVideo();
     // The SDK reports no display for a video: the bound runs from the show.
-    if (_showInProgress) VexaBehaviour::InvokeRoutine(SafetyTimeoutRoutine(_lifetime, this, _showId));
+    if (_showInProgress) ServicesRoutines::InvokeRoutine(SafetyTimeoutRoutine(_lifetime, this, _showId));
 }
 
 engine::Routine MediationRewardedVideo::SafetyTimeoutRoutine(std::weak_ptr<int> lifetime, MediationRewardedVideo* self,
                                                              uint64_t showId) {
-    co_await engine::Wait::Realtime(VexaAds::showSafetyTimeoutSeconds);
+    co_await engine::Wait::Realtime(AdShowSafety::timeoutSeconds);
     if (lifetime.expired() || self->_showId != showId || !self->_showInProgress) co_return;
-    self->DebugLog("Rewarded video still on screen after " + std::to_string(VexaAds::showSafetyTimeoutSeconds) +
+    self->DebugLog("Rewarded video still on screen after " + std::to_string(AdShowSafety::timeoutSeconds) +
                    " s; completed, not rewarded, by the safety timeout");
     self->Complete(false);
 }
@@ -40,17 +40,17 @@ bool MediationRewardedVideo::IsLoaded() {
 void MediationRewardedVideo::HandleClosed() {
     const std::weak_ptr<int> lifetime = _lifetime;
     const uint64_t showId = _showId;
-    VexaBehaviour::InvokeCondition([] { return reward.has_value(); },
-                                   [this, lifetime, showId] {
-                                       // A repeated or late close must not end a newer show.
-                                       if (lifetime.expired() || _showId != showId || !_showInProgress) return;
-                                       if (reward) {
-                                           OnAdReceivedRewardCallback();
-                                       } else {
-                                           OnAdClosedCallback();
-                                       }
-                                   },
-                                   0.0f, kRewardWaitSeconds);
+    ServicesRoutines::InvokeCondition([] { return reward.has_value(); },
+                                      [this, lifetime, showId] {
+                                          // A repeated or late close must not end a newer show.
+                                          if (lifetime.expired() || _showId != showId || !_showInProgress) return;
+                                          if (reward) {
+                                              OnAdReceivedRewardCallback();
+                                          } else {
+                                              OnAdClosedCallback();
+                                          }
+                                      },
+                                      0.0f, kRewardWaitSeconds);
 }
 
 void MediationRewardedVideo::RegisterEvents() {

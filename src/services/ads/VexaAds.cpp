@@ -11,8 +11,8 @@
 #include "services/ads/MediationInterstitial.h"
 #include "services/ads/MediationRewardedVideo.h"
 #include "services/ads/MediationWrapper.h"
+#include "services/core/ServicesRoutines.h"
 #include "services/core/TavrinForwarders.h"
-#include "services/core/VexaBehaviour.h"
 #include "services/core/VexaGameConfig.h"
 #include "services/core/VexaLog.h"
 
@@ -78,7 +78,7 @@ void VexaAds::Init(const VexaGameConfig& config) {
     StartAdRequests();
 }
 
-void VexaAds::StartAdRequests() { VexaBehaviour::InvokeRoutine(AdRequestSequence()); }
+void VexaAds::StartAdRequests() { ServicesRoutines::InvokeRoutine(AdRequestSequence()); }
 
 engine::Routine VexaAds::AdRequestSequence() {
     const std::string key = appKey;

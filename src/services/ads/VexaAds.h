@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Routine.h"
+#include "services/ads/AdShowSafety.h"
 #include "services/ads/AdUnits.h"
 #include "services/ads/BannerAd.h"
 #include "services/ads/InterstitialAd.h"
@@ -29,9 +30,10 @@ public:
     // How long (real time) an interstitial the SDK reported as displayed, or a
     // rewarded video once shown, may stay up before its caller is told it
     // ended (not rewarded): a hung ad must not stall the game. Init takes it
-    // from the settings' "AdShowSafetyTimeoutSeconds".
-    static constexpr float kDefaultShowSafetyTimeoutSeconds = 120.0f;
-    static inline float showSafetyTimeoutSeconds = kDefaultShowSafetyTimeoutSeconds;
+    // from the settings' "AdShowSafetyTimeoutSeconds". Kept in AdShowSafety,
+    // where the ad objects read it.
+    static constexpr float kDefaultShowSafetyTimeoutSeconds = AdShowSafety::kDefaultTimeoutSeconds;
+    static inline float& showSafetyTimeoutSeconds = AdShowSafety::timeoutSeconds;
 
     // The current pacing rule; 30/30/3 until replaced. Completions keep the
     // rule that was current when their show started.

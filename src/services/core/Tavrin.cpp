@@ -1,10 +1,16 @@
 #include "services/core/Tavrin.h"
 
+#include <string>
+
 #include "platform/sdk/haptics/Haptics.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ads/InterstitialAdDisplayConditions.h"
 #include "services/ads/VexaAds.h"
+#include "services/analytics/AttributionWrapper.h"
+#include "services/analytics/VexaAnalytics.h"
 #include "services/core/TavrinForwarders.h"
+#include "services/crosspromo/VexaCrossPromo.h"
+#include "services/rating/VexaAppRater.h"
 
 void Tavrin::OnGameFinished(int level, bool levelComplete, float score) {
     VexaAnalyticsForward::OnGameFinished(level, levelComplete, score);
@@ -47,3 +53,25 @@ void Tavrin::PlayHaptic() {
     if (!GetVibration()) return;
     engine::Haptics::Play(engine::HapticType::MediumImpact, /*fallbackToVibration=*/false);
 }
+
+// The rows that belong to analytics, attribution, cross-promotion and the
+// rating prompt.
+void Tavrin::OnGameStarted(int level) { VexaAnalytics::OnGameStarted(level); }
+
+void Tavrin::TrackCustomEvent(const std::string& eventName) { VexaAnalytics::TrackCustomEvent(eventName); }
+
+void Tavrin::TrackAttributionEvent(const std::string& eventName) {
+    AttributionWrapper::TrackAttributionEvent(eventName);
+}
+
+void Tavrin::ShowCrossPromo(std::function<void(const AssetModel&)> onSuccess, std::function<void()> onFailure) {
+    VexaCrossPromo::Show(
+        [onSuccess = std::move(onSuccess)](const AssetRef& asset) {
+            if (asset && onSuccess) onSuccess(*asset);
+        },
+        std::move(onFailure));
+}
+
+void Tavrin::HideCrossPromo() { VexaCrossPromo::Hide(); }
+
+void Tavrin::TryToShowAppRater() { VexaAppRater::TryToShow(); }

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/GameController.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
 #include "platform/core/ApplicationPause.h"
@@ -20,6 +19,7 @@
 #include "services/analytics/AttributionWrapper.h"
 #include "services/analytics/VexaAnalytics.h"
 #include "services/core/GameAnalyticsObject.h"
+#include "services/core/ServicesRoutines.h"
 #include "services/core/ServicesSingleton.h"
 #include "services/core/Tavrin.h"
 #include "services/crosspromo/VexaCrossPromo.h"
@@ -43,6 +43,14 @@ void SetPlatformKeys(engine::GameAnalyticsSettings& settings, engine::RuntimePla
 }  // namespace
 
 engine::Ref<VexaBehaviour> VexaBehaviour::_instance;
+
+namespace {
+// The services below the root run their timed work on it without knowing it.
+[[maybe_unused]] const bool kRootLookupSet = [] {
+    ServicesRoutines::SetRootLookup([]() -> engine::Component* { return VexaBehaviour::SharedInstance(); });
+    return true;
+}();
+}  // namespace
 
 VexaBehaviour* VexaBehaviour::SharedInstance() {
     if (VexaBehaviour* existing = _instance.get()) return existing;
@@ -150,7 +158,7 @@ void VexaBehaviour::InitABTest() {
 
 void VexaBehaviour::FinishStartGate() {
     if (startGameLoadingCanvas) engine::GameObject::Destroy(startGameLoadingCanvas.get());
-    GameController::SharedInstance()->SetupFinishedAndStartGame();
+    if (OnStartGateFinished) OnStartGateFinished();
 }
 
 void VexaBehaviour::SetConsent(bool isConsented) {
@@ -237,42 +245,27 @@ void VexaBehaviour::OnApplicationPause(bool pauseStatus) {
 }
 
 engine::RoutineHandle VexaBehaviour::InvokeRoutine(engine::Routine routine) {
-    VexaBehaviour* root = SharedInstance();
-    if (!root) {
-        VexaLog::LogE(kTag, "No services root to run a routine on");
-        return {};
-    }
-    return root->StartRoutine(std::move(routine));
+    return ServicesRoutines::InvokeRoutine(std::move(routine));
 }
 
 engine::RoutineHandle VexaBehaviour::InvokeAfter(std::function<void()> methodToCall, float duration) {
-    return InvokeRoutine(InvokeAfterRoutine(std::move(methodToCall), duration));
+    return ServicesRoutines::InvokeAfter(std::move(methodToCall), duration);
 }
 
 engine::RoutineHandle VexaBehaviour::InvokeCondition(std::function<bool()> waitUntilMeetCondition,
                                                      std::function<void()> methodToCall, float minWaitTime,
                                                      float maxWaitTime) {
-    return InvokeRoutine(
-        InvokeConditionRoutine(std::move(waitUntilMeetCondition), std::move(methodToCall), minWaitTime, maxWaitTime));
+    return ServicesRoutines::InvokeCondition(std::move(waitUntilMeetCondition), std::move(methodToCall), minWaitTime,
+                                             maxWaitTime);
 }
 
 engine::Routine VexaBehaviour::InvokeAfterRoutine(std::function<void()> methodToCall, float duration) {
-    co_await engine::Wait::Seconds(duration);
-    if (methodToCall) methodToCall();
+    return ServicesRoutines::InvokeAfterRoutine(std::move(methodToCall), duration);
 }
 
 engine::Routine VexaBehaviour::InvokeConditionRoutine(std::function<bool()> waitUntilMeetCondition,
                                                       std::function<void()> methodToCall, float minWaitTime,
                                                       float maxWaitTime) {
-    // Counted in whole tenths: a float sum of 0.1 falls just short of 5.0
-    // after fifty steps and would let a 5 s bound slip to 5.1 s.
-    for (int tenths = 0;; ++tenths) {
-        const double time = tenths / 10.0 + 1e-6;  // bounds like 0.3f sit a hair above 0.3
-        const bool met = waitUntilMeetCondition && waitUntilMeetCondition();
-        if ((met || time >= maxWaitTime) && time >= minWaitTime) {
-            if (methodToCall) methodToCall();
-            co_return;
-        }
-        co_await engine::Wait::Seconds(0.1f);
-    }
+    return ServicesRoutines::InvokeConditionRoutine(std::move(waitUntilMeetCondition), std::move(methodToCall),
+                                                    minWaitTime, maxWaitTime);
 }

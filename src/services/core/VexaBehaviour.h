@@ -36,6 +36,11 @@ public:
     void OnDestroy() override;
     std::string TypeName() const override { return "VexaBehaviour"; }
 
+    // Run once when the start-up gate opens: the game starts its flow here.
+    // The game sets it at boot; without it the gate only takes the loading
+    // overlay down.
+    static inline std::function<void()> OnStartGateFinished;
+
     // The "VexaSettings" asset of the packaged resources.
     static VexaGameConfig GetGameConfig();
 

@@ -5,7 +5,6 @@
 #include "platform/fs/FileSystem.h"
 #include "services/core/VexaLog.h"
 #include "services/crosspromo/CrossPromoInfo.h"
-#include "services/crosspromo/SettingsStoreUtils.h"
 
 namespace fs = std::filesystem;
 using engine::FileSystem;
@@ -105,8 +104,23 @@ bool CacheManager::DeleteFile(std::string_view filePath) {
     return true;
 }
 
+std::string CacheManager::FileKey(std::string_view filePath) {
+    std::filesystem::path path{std::string(filePath)};
+    // A full path inside the cache is keyed as the service's relative
+    // file_path: a video lying directly in the cache then has the same key in
+    // both forms (the cache folder is not its holding folder), so its record
+    // is found again at the next launch.
+    if (path.is_absolute()) {
+        std::filesystem::path root = std::filesystem::path(Path()).lexically_normal();
+        if (!root.has_filename()) root = root.parent_path();  // the trailing "/"
+        const std::filesystem::path relative = path.lexically_normal().lexically_relative(root);
+        if (!relative.empty() && *relative.begin() != "..") path = relative;
+    }
+    return path.parent_path().filename().string() + path.filename().string();
+}
+
 bool CacheManager::CompareTwoFilesName(std::string_view path1, std::string_view path2) {
-    return SettingsStoreUtils::GetKey(path1) == SettingsStoreUtils::GetKey(path2);
+    return FileKey(path1) == FileKey(path2);
 }
 
 std::string CacheManager::GetCurrentDirectory(std::string_view filePath) {

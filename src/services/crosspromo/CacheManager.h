@@ -30,6 +30,13 @@ public:
     // Deletes a file of the cache, given by its full path (as listed) or by
     // its path relative to the cache.
     static bool DeleteFile(std::string_view filePath);
+    // Name of the folder that directly holds the file, then the file name,
+    // no separator: "42/promo.mp4" and ".../VexaAds/42/promo.mp4" give
+    // "42promo.mp4". A full path inside the cache counts from the cache, so
+    // "promo.mp4" and ".../VexaAds/promo.mp4" both give "promo.mp4". The
+    // stored video records are keyed by it (SettingsStoreUtils::GetKey).
+    static std::string FileKey(std::string_view filePath);
+    // Whether the two paths name the same cached video (same FileKey).
     static bool CompareTwoFilesName(std::string_view path1, std::string_view path2);
     // Name of the folder that directly holds the file ("" when none).
     static std::string GetCurrentDirectory(std::string_view filePath);

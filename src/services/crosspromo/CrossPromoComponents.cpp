@@ -1,6 +1,6 @@
-#include "game/Boot.h"
 #include "platform/resources/ComponentRegistry.h"
 #include "platform/video/VideoComponents.h"
+#include "services/core/ServicesComponents.h"
 #include "services/crosspromo/CrossPromoRestClient.h"
 #include "services/crosspromo/view/CrossPromoButton.h"
 #include "services/crosspromo/view/SquareFormat.h"

@@ -17,4 +17,11 @@ struct CrossPromoInfo {
     std::vector<AssetRef> GamesInstalled;    // reply assets whose game is on the device
     bool CrossPromoIsReady = false;
     std::string Format = "BigSquare";
+
+    // The one the promotion (VexaCrossPromo::Info), its client and its view
+    // share.
+    static CrossPromoInfo& Shared() {
+        static CrossPromoInfo info;
+        return info;
+    }
 };

@@ -9,10 +9,10 @@
 #include "services/core/VexaLog.h"
 #include "services/crosspromo/CacheManager.h"
 #include "services/crosspromo/CrossPromoCache.h"
+#include "services/crosspromo/CrossPromoInfo.h"
 #include "services/crosspromo/CrossPromoSettings.h"
 #include "services/crosspromo/SerializerUtils.h"
 #include "services/crosspromo/SettingsStoreUtils.h"
-#include "services/crosspromo/VexaCrossPromo.h"
 
 using engine::HttpResponse;
 namespace Wait = engine::Wait;
@@ -26,13 +26,14 @@ bool NoAnswer(const HttpResponse& r) {
 }
 }  // namespace
 
-CrossPromoRestClient* CrossPromoRestClient::CreateHostObject() {
+CrossPromoRestClient* CrossPromoRestClient::CreateHostObject(InitCompleteCallback onInitComplete) {
     engine::GameObject* host = engine::GameObject::Create(HOST_NAME);
     host->DontDestroyOnLoad();
     auto* client = host->AddComponent<CrossPromoRestClient>();
     const CrossPromoSettings& settings = CrossPromoSettings::Current();
     client->baseUrl = settings.baseUrl;
     client->token = settings.token;
+    client->onInitComplete = std::move(onInitComplete);
     return client;
 }
 
@@ -44,13 +45,13 @@ std::string CrossPromoRestClient::RequestUrl() const {
 }
 
 void CrossPromoRestClient::GetGameInfoAndDownload() {
-    VexaCrossPromo::Info().CrossPromoIsReady = false;
+    CrossPromoInfo::Shared().CrossPromoIsReady = false;
     StartRoutine(StartGetGameInfoAndDownload());
 }
 
 void CrossPromoRestClient::BufferVideosInCache() {
     if (_queueDownload)
-        _queueDownload->EnqueueAction(DownloadNextFiles(static_cast<int>(VexaCrossPromo::Info().Waterfall.size())));
+        _queueDownload->EnqueueAction(DownloadNextFiles(static_cast<int>(CrossPromoInfo::Shared().Waterfall.size())));
 }
 
 void CrossPromoRestClient::WaitForFirstFrame(std::function<void()> action) {
@@ -61,8 +62,7 @@ void CrossPromoRestClient::WaitForFirstFrame(std::function<void()> action) {
 }
 
 void CrossPromoRestClient::RaiseInitCompleteIfNotReady() {
-    if (!VexaCrossPromo::Info().CrossPromoIsReady)
-        VexaCrossPromo::Callback().InitComplete(VexaCrossPromo::Info().Format);
+    if (!CrossPromoInfo::Shared().CrossPromoIsReady && onInitComplete) onInitComplete(CrossPromoInfo::Shared().Format);
 }
 
 engine::Routine CrossPromoRestClient::Fetch(std::string url, engine::HttpHeaders headers, double timeout,
@@ -98,7 +98,7 @@ engine::Routine CrossPromoRestClient::StartGetGameInfoAndDownload() {
 }
 
 engine::Routine CrossPromoRestClient::StartGetGameInfo() {
-    CrossPromoInfo& info = VexaCrossPromo::Info();
+    CrossPromoInfo& info = CrossPromoInfo::Shared();
     auto response = std::make_shared<HttpResponse>();
     engine::HttpHeaders headers;
     headers.emplace_back("token", token);
@@ -124,7 +124,7 @@ engine::Routine CrossPromoRestClient::StartGetGameInfo() {
 }
 
 engine::Routine CrossPromoRestClient::DownloadFiles() {
-    CrossPromoInfo& info = VexaCrossPromo::Info();
+    CrossPromoInfo& info = CrossPromoInfo::Shared();
     if (!info.CurrentGame) {
         CrossPromoCache::FillAssetsListFromCache(info);
         RaiseInitCompleteIfNotReady();
@@ -153,10 +153,10 @@ engine::Routine CrossPromoRestClient::DownloadFiles() {
     RaiseInitCompleteIfNotReady();
 }
 
-void CrossPromoRestClient::CleanCache() { CrossPromoCache::CleanCache(VexaCrossPromo::Info().Assets); }
+void CrossPromoRestClient::CleanCache() { CrossPromoCache::CleanCache(CrossPromoInfo::Shared().Assets); }
 
 engine::Routine CrossPromoRestClient::DownloadNextFiles(int waterfallCount) {
-    CrossPromoInfo& info = VexaCrossPromo::Info();
+    CrossPromoInfo& info = CrossPromoInfo::Shared();
     if (!info.CurrentGame) co_return;
     co_await WaitFinishRetreivingInfo();
     if (!info.CurrentGame) co_return;  // the cycle just waited for may have found nothing

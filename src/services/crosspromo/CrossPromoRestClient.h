@@ -25,8 +25,13 @@ public:
     std::string baseUrl;  // from the settings; its path ends in "/api"
     std::string token;    // from the settings; sent as the "token" header, never logged
 
+    // Told once per fetch cycle, with the format, when videos can be shown
+    // (or the cycle ended without any); the cross-promotion passes it in.
+    using InitCompleteCallback = std::function<void(const std::string& format)>;
+    InitCompleteCallback onInitComplete;
+
     // Creates the host object with this component, settings filled in.
-    static CrossPromoRestClient* CreateHostObject();
+    static CrossPromoRestClient* CreateHostObject(InitCompleteCallback onInitComplete);
 
     void Awake() override;
     std::string TypeName() const override { return "CrossPromoRestClient"; }
@@ -55,7 +60,7 @@ private:
     // Waits for one GET and hands its answer over.
     engine::Routine Fetch(std::string url, engine::HttpHeaders headers, double timeout, size_t maxBytes,
                           std::shared_ptr<engine::HttpResponse> out);
-    static void RaiseInitCompleteIfNotReady();
+    void RaiseInitCompleteIfNotReady();
 
     bool _retreiveInfo = false;
     int _retries = 1;

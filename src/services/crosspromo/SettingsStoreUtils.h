@@ -9,10 +9,7 @@
 
 class SettingsStoreUtils {
 public:
-    // Name of the folder that directly holds the file, then the file name,
-    // no separator: "42/promo.mp4" and ".../VexaAds/42/promo.mp4" give
-    // "42promo.mp4". A full path inside the cache counts from the cache, so
-    // "promo.mp4" and ".../VexaAds/promo.mp4" both give "promo.mp4".
+    // The record key of a video file: CacheManager::FileKey.
     static std::string GetKey(std::string_view filePath);
     // The record under `key`; null when there is none or it does not parse.
     static AssetRef GetAsset(std::string_view key);

@@ -17,10 +17,7 @@ std::unique_ptr<EventManager>& CallbackSlot() {
     return callback;
 }
 
-CrossPromoInfo& InfoSlot() {
-    static CrossPromoInfo info;
-    return info;
-}
+CrossPromoInfo& InfoSlot() { return CrossPromoInfo::Shared(); }
 
 // The internal handlers stay connected for the life of their EventManager.
 void ConnectHandlers(EventManager& callback) {
@@ -47,7 +44,9 @@ void VexaCrossPromo::Init() {
             CallbackSlot() = std::make_unique<EventManager>();
             ConnectHandlers(*CallbackSlot());
             CacheManager::CreateCacheIfNoExist();
-            _restClient = CrossPromoRestClient::CreateHostObject();
+            // The client reports through the callback: it does not know this class.
+            _restClient = CrossPromoRestClient::CreateHostObject(
+                [](const std::string& format) { Callback().InitComplete(format); });
             _restClient->GetGameInfoAndDownload();
         } catch (const std::exception& e) {
             VexaLog::LogW(TAG, e.what());

@@ -1,7 +1,7 @@
-#include "game/Boot.h"
 #include "platform/resources/ComponentRegistry.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "services/core/ServicesComponents.h"
 #include "services/debug/TestAds.h"
 #include "services/debug/TestRemoteConfig.h"
 

@@ -4,13 +4,16 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
-#include "rewards/popups/PopupContainer.h"
 
 namespace {
 void ShowText(const engine::Ref<engine::Text>& text, const std::string& value) {
     if (!text) return;
     text->gameObject().SetActive(!value.empty());
     text->text = value;
+}
+
+void ShowOrHide(engine::Component* container, bool show) {
+    if (container && VexaAppRaterCustomUI::ShowContainer) VexaAppRaterCustomUI::ShowContainer(*container, show);
 }
 }  // namespace
 
@@ -21,11 +24,11 @@ void VexaAppRaterCustomUI::Show(const engine::RatingAlert& alert) {
     SetButton(positiveButton, alert.positive);
     SetButton(neutralButton, alert.neutral);
     SetButton(negativeButton, alert.negative);
-    if (container) container->Show();
+    ShowOrHide(container.get(), true);
 }
 
 void VexaAppRaterCustomUI::Dismiss() {
-    if (container) container->Hide();
+    ShowOrHide(container.get(), false);
     if (onDismiss) onDismiss();
 }
 

@@ -14,14 +14,16 @@ namespace engine {
 class Button;
 class Text;
 }  // namespace engine
-class PopupContainer;
 
 class VexaAppRaterCustomUI : public engine::Component, public engine::RatingAlertView {
 public:
     engine::Ref<engine::Text> titleText, messageText;
     engine::Ref<engine::Button> positiveButton, neutralButton, negativeButton;
-    engine::Ref<PopupContainer> container;
+    // The popup that fades the dialog in and out; the game knows its type
+    // and sets ShowContainer at boot to show (true) or hide (false) it.
+    engine::Ref<engine::Component> container;
     std::function<void()> onDismiss;
+    static inline std::function<void(engine::Component& container, bool show)> ShowContainer;
 
     std::string TypeName() const override { return "VexaAppRaterCustomUI"; }
 

@@ -14,6 +14,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/UiTestDriver.h"
 #include "services/ads/VexaAds.h"
+#include "services/core/ResetForTests.h"
 #include "services/core/Tavrin.h"
 #include "services/core/VexaBehaviour.h"
 
@@ -26,7 +27,7 @@ struct AdsOverLocalNetwork : ::testing::Test {
         engine::Application::SetHeadless(headless);
         engine::SettingsStore::OpenInMemory();
         engine::SettingsStore::DeleteAll();
-        VexaAds::Reset();
+        ResetServicesForTests();
         VexaGameConfig config;
         config.LocalAdNetwork.loadLatencySeconds = 0.5f;
         config.LocalAdNetwork.seed = 3;
@@ -36,7 +37,7 @@ struct AdsOverLocalNetwork : ::testing::Test {
         VexaAds::Init(config);
     }
     void TearDown() override {
-        VexaAds::Reset();
+        ResetServicesForTests();
         engine::Application::SetHeadless(false);
     }
 };

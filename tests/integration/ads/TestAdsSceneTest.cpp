@@ -10,12 +10,13 @@
 #include "platform/core/Runtime.h"
 #include "platform/render/Screen.h"
 #include "platform/resources/Template.h"
-#include "platform/sdk/ads/FakeMediationSdk.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTestDriver.h"
 #include "services/ads/VexaAds.h"
+#include "services/core/ResetForTests.h"
+#include "support/sdk/FakeMediationSdk.h"
 
 using engine::UiTestDriver;
 
@@ -33,13 +34,13 @@ struct TestAdsScene : ::testing::Test {
         engine::Screen::SetSize(1080, 1920);
         engine::SettingsStore::OpenInMemory();
         engine::SettingsStore::DeleteAll();
-        VexaAds::Reset();
+        ResetServicesForTests();
         engine::MediationSdk::Install(sdk);
         RegisterAllComponents();
         ASSERT_NE(engine::Instantiate(std::string_view("Scenes/TestAds")), nullptr);
         runtime.RunFrames(1);
     }
-    void TearDown() override { VexaAds::Reset(); }
+    void TearDown() override { ResetServicesForTests(); }
 
     static std::string TextOf(const std::string& name) {
         engine::GameObject* o = UiTestDriver::Find("TestAds/Canvas/" + name);

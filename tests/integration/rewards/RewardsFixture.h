@@ -10,12 +10,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
-#include "platform/sdk/ads/FakeMediationSdk.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiTestDriver.h"
 #include "services/ads/VexaAds.h"
+#include "services/core/ResetForTests.h"
 #include "services/core/VexaBehaviour.h"
+#include "support/sdk/FakeMediationSdk.h"
 
 struct RewardsFixture : ::testing::Test {
     engine::Runtime runtime;
@@ -27,14 +28,14 @@ struct RewardsFixture : ::testing::Test {
         engine::SettingsStore::OpenInMemory();
         engine::SettingsStore::DeleteAll();
         engine::Random::InitState(11);
-        VexaAds::Reset();
+        ResetServicesForTests();
         engine::MediationSdk::Install(sdk);
         ASSERT_NE(VexaBehaviour::SharedInstance(), nullptr);
         VexaAds::adUnits = {"banner", "interstitial", "rewardedvideo"};
         VexaAds::StartAdRequests();
         runtime.RunFrames(3);
     }
-    void TearDown() override { VexaAds::Reset(); }
+    void TearDown() override { ResetServicesForTests(); }
 
     // A player's tap on the button's centre; false when it did not click
     // (hidden, covered or not interactable).

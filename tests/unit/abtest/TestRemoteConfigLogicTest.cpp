@@ -3,9 +3,10 @@
 
 #include <sstream>
 
+#include "platform/app/ResetForTests.h"
 #include "platform/core/Log.h"
-#include "platform/sdk/remoteconfig/FakeRemoteConfig.h"
 #include "services/abtest/TestRemoteConfigLogic.h"
+#include "support/sdk/FakeRemoteConfig.h"
 
 using namespace engine;
 using ::testing::ElementsAre;
@@ -23,10 +24,11 @@ std::vector<std::string> LinesOf(const std::string& text) {
 
 struct TestRemoteConfigLogicTest : ::testing::Test {
     void SetUp() override {
+        ResetEngineForTests();
         RemoteConfigSdk::SetInstance(fake);
         logic = std::make_unique<TestRemoteConfigLogic>();
     }
-    void TearDown() override { RemoteConfigSdk::SetInstance(nullptr); }
+    void TearDown() override { ResetEngineForTests(); }
     void StartReady() {
         logic->Start();
         fake->CompleteDependencyCheck(DependencyStatus::Available);

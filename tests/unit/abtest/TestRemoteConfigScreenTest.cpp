@@ -5,14 +5,15 @@
 #include <string>
 
 #include "game/Boot.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Screen.h"
 #include "platform/resources/Template.h"
-#include "platform/sdk/remoteconfig/FakeRemoteConfig.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTestDriver.h"
 #include "services/debug/TestRemoteConfig.h"
+#include "support/sdk/FakeRemoteConfig.h"
 
 using engine::UiTestDriver;
 
@@ -35,10 +36,7 @@ struct TestRemoteConfigScreenTest : ::testing::Test {
         ASSERT_NE(screen, nullptr);
         runtime.RunFrames(1);
     }
-    void TearDown() override {
-        engine::RemoteConfigSdk::SetInstance(nullptr);
-        engine::Screen::SetSize(1080, 1920);
-    }
+    void TearDown() override { engine::ResetEngineForTests(); }
 
     static bool Shown(const std::string& path) {
         engine::GameObject* o = UiTestDriver::Find(path);

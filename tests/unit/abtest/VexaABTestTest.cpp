@@ -5,11 +5,13 @@
 #include <fstream>
 
 #include "platform/app/Application.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
-#include "platform/sdk/remoteconfig/FakeRemoteConfig.h"
 #include "platform/sdk/remoteconfig/LocalRemoteConfig.h"
 #include "services/abtest/VexaABTest.h"
+#include "services/core/ResetForTests.h"
+#include "support/sdk/FakeRemoteConfig.h"
 #include "unit/net/LoopbackServer.h"
 
 using namespace engine;
@@ -21,14 +23,12 @@ namespace {
 
 struct ABTestBase : ::testing::Test {
     void SetUp() override {
-        VexaABTest::ResetForTests();
+        ResetServicesForTests();
         VexaABTest::onPacingText = [this](const std::string& text) { pacing.push_back(text); };
     }
     void TearDown() override {
-        VexaABTest::onPacingText = nullptr;
-        VexaABTest::ResetForTests();
-        VexaABTest::SetRemoteConfigUrl("");
-        RemoteConfigSdk::SetInstance(nullptr);
+        ResetServicesForTests();
+        ResetEngineForTests();
     }
     std::vector<std::string> pacing;
 };

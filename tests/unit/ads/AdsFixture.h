@@ -7,11 +7,12 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
-#include "platform/sdk/ads/FakeMediationSdk.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ads/AdUnits.h"
 #include "services/ads/VexaAds.h"
+#include "services/core/ResetForTests.h"
 #include "services/core/VexaBehaviour.h"
+#include "support/sdk/FakeMediationSdk.h"
 
 struct AdsFixture : ::testing::Test {
     engine::Runtime runtime;
@@ -21,11 +22,11 @@ struct AdsFixture : ::testing::Test {
     void SetUp() override {
         engine::SettingsStore::OpenInMemory();
         engine::SettingsStore::DeleteAll();
-        VexaAds::Reset();
+        ResetServicesForTests();
         engine::MediationSdk::Install(sdk);
         ASSERT_NE(VexaBehaviour::SharedInstance(), nullptr);
     }
-    void TearDown() override { VexaAds::Reset(); }
+    void TearDown() override { ResetServicesForTests(); }
 
     double Now() const { return engine::Time::unscaledTimeAsDouble(); }
     // Ticks until the unscaled clock has reached `t` (works at time scale 0).

@@ -9,6 +9,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "services/ads/InterstitialAdDisplayConditions.h"
 #include "services/ads/VexaAds.h"
+#include "services/core/ResetForTests.h"
 #include "services/core/Tavrin.h"
 
 using engine::SettingsStore;
@@ -21,9 +22,9 @@ struct PacingTest : ::testing::Test {
     void SetUp() override {
         SettingsStore::OpenInMemory();
         SettingsStore::DeleteAll();
-        VexaAds::Reset();
+        ResetServicesForTests();
     }
-    void TearDown() override { VexaAds::Reset(); }
+    void TearDown() override { ResetServicesForTests(); }
     void At(double t) { runtime.time().unscaledTime = t; }
 };
 

@@ -7,13 +7,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
-#include "platform/sdk/haptics/Haptics.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ads/ExponentialBackoff.h"
 #include "services/ads/TestAdsActions.h"
 #include "services/core/Tavrin.h"
 #include "services/core/VexaBehaviour.h"
 #include "services/core/VexaGameConfig.h"
+#include "support/sdk/RecordingHaptics.h"
 #include "unit/ads/AdsFixture.h"
 
 #include <nlohmann/json.hpp>

@@ -14,6 +14,7 @@
 #include "platform/sdk/analytics/EventsQueue.h"
 #include "platform/sdk/analytics/EventsUploader.h"
 #include "services/analytics/VexaAnalytics.h"
+#include "services/core/ResetForTests.h"
 #include "services/core/VexaGameConfig.h"
 #include "unit/analytics/TestCollector.h"
 
@@ -397,7 +398,7 @@ TEST(EventsQueueFile, ReadSkipsUnnumberedAndUnfinishedLinesAndBrokenRecordsStart
 }
 
 TEST_F(EventsUpload, ServicesSendOnlyWithAnAddressAndConsent) {
-    VexaAnalytics::ResetForTests();
+    ResetServicesForTests();
     struct Case {
         std::string url;
         bool consent;
@@ -415,7 +416,7 @@ TEST_F(EventsUpload, ServicesSendOnlyWithAnAddressAndConsent) {
     EXPECT_TRUE(VexaAnalytics::Collector()->paused());
     VexaAnalytics::SetConsent(true);
     EXPECT_FALSE(VexaAnalytics::Collector()->paused());
-    VexaAnalytics::ResetForTests();
+    ResetServicesForTests();
 }
 
 TEST(CollectorSettings, ShippedWithoutACollectorAndBadValuesKeepTheDefaults) {

@@ -5,13 +5,15 @@
 #include <limits>
 
 #include "platform/app/Application.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/Log.h"
-#include "platform/sdk/analytics/FakeGameAnalytics.h"
-#include "platform/sdk/attribution/FakeAttribution.h"
-#include "platform/sdk/remoteconfig/FakeRemoteConfig.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/analytics/AttributionWrapper.h"
 #include "services/analytics/VexaAnalytics.h"
+#include "services/core/ResetForTests.h"
+#include "support/sdk/FakeAttribution.h"
+#include "support/sdk/FakeGameAnalytics.h"
+#include "support/sdk/FakeRemoteConfig.h"
 
 using namespace engine;
 using ::testing::ElementsAre;
@@ -23,18 +25,16 @@ struct AnalyticsTest : ::testing::Test {
     void SetUp() override {
         SettingsStore::OpenInMemory();
         SettingsStore::DeleteAll();
+        ResetEngineForTests();
+        ResetServicesForTests();
         GameAnalyticsSdk::SetInstance(analytics);
         RemoteConfigSdk::SetInstance(appAnalytics);
         AttributionSdk::SetInstance(attribution);
-        VexaAnalytics::ResetForTests();
-        AttributionWrapper::ResetForTests();
         played = VexaAnalytics::OnGamePlayed.Connect([this](int count, bool best) { games.push_back({count, best}); });
     }
     void TearDown() override {
-        GameAnalyticsSdk::SetInstance(nullptr);
-        RemoteConfigSdk::SetInstance(nullptr);
-        AttributionSdk::SetInstance(nullptr);
-        AttributionWrapper::ResetForTests();
+        ResetEngineForTests();
+        ResetServicesForTests();
     }
     void PlayGame(int level, bool win = true, float score = 0) {
         VexaAnalytics::OnGameStarted(level);

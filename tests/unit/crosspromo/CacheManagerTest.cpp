@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/storage/SettingsStore.h"
+#include "services/core/ResetForTests.h"
 #include "services/crosspromo/CacheManager.h"
 #include "services/crosspromo/CrossPromoCache.h"
 #include "services/crosspromo/MobileCrossPromoWrapper.h"
@@ -50,7 +51,7 @@ protected:
         cache = data / "VexaAds";
     }
     void TearDown() override {
-        MobileCrossPromoWrapper::SetInstalledCheck(nullptr);
+        ResetServicesForTests();
         Application::SetPersistentDataPath(previousData);
         fs::remove_all(data);
     }

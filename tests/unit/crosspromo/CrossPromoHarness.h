@@ -23,18 +23,20 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/net/Http.h"
-#include "platform/sdk/analytics/FakeGameAnalytics.h"
 #include "platform/storage/SettingsStore.h"
+#include "services/core/ResetForTests.h"
 #include "services/crosspromo/CacheManager.h"
 #include "services/crosspromo/CrossPromoRestClient.h"
 #include "services/crosspromo/CrossPromoSettings.h"
 #include "services/crosspromo/MobileCrossPromoWrapper.h"
 #include "services/crosspromo/SettingsStoreUtils.h"
 #include "services/crosspromo/VexaCrossPromo.h"
+#include "support/sdk/FakeGameAnalytics.h"
 #include "unit/net/LoopbackServer.h"
 
 extern char** environ;
@@ -121,7 +123,7 @@ protected:
         engine::SettingsStore::OpenInMemory();
         engine::SettingsStore::DeleteAll();
         engine::GameAnalyticsSdk::SetInstance(analytics);
-        VexaCrossPromo::ResetForTests();
+        ResetServicesForTests();
         cache = data / "VexaAds";
 
         server.server.Get("/api/", [this](const httplib::Request& req, httplib::Response& res) {
@@ -155,12 +157,8 @@ protected:
         // Let late transfers land before the loop and the folder go away.
         for (int i = 0; i < 2000 && engine::Http::InFlight() > 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        VexaCrossPromo::ResetForTests();
-        CrossPromoSettings::Reset();
-        MobileCrossPromoWrapper::SetInstalledCheck(nullptr);
-        engine::GameAnalyticsSdk::SetInstance(nullptr);
-        engine::Application::SetOpenUrlHook(nullptr);
-        engine::Application::SetInternetReachableOverride(-1);
+        ResetServicesForTests();
+        engine::ResetEngineForTests();
         engine::Application::SetHeadless(previousHeadless);
         engine::Application::SetPersistentDataPath(previousData);
         std::error_code ec;

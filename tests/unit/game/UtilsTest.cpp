@@ -10,12 +10,12 @@
 #include "game/utils/JsonUtils.h"
 #include "game/utils/ListExtention.h"
 #include "game/utils/PlatformSpecific.h"
-#include "game/utils/Singleton.h"
 #include "game/utils/Vector3Extention.h"
 #include "platform/app/Application.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Singleton.h"
 
 using namespace engine;
 

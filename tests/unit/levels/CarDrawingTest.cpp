@@ -7,6 +7,7 @@
 #include "levels/car/CarController.h"
 #include "levels/car/CarCrashAnim.h"
 #include "levels/car/CarDraw.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Random.h"
@@ -17,7 +18,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Screen.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
 #include "platform/storage/SettingsStore.h"
@@ -38,7 +38,7 @@ struct CarDrawingTest : ::testing::Test {
     CarDrawingTest() {
         SettingsStore::OpenInMemory();
         Random::InitState(5);
-        Screen::Reset();
+        ResetEngineForTests();
         RegisterAllComponents();
         GameObject* cam = GameObject::Create("GameCamera");
         cam->SetTag("MainCamera");

@@ -8,6 +8,7 @@
 #include "levels/cleanglass/CleanGlassDrag.h"
 #include "levels/cleanglass/CleanGlassMop.h"
 #include "platform/app/EngineServices.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -19,7 +20,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/resources/Template.h"
 #include "platform/storage/SettingsStore.h"
@@ -48,7 +48,7 @@ struct CleanGlassTest : ::testing::Test {
 
     CleanGlassTest() {
         SettingsStore::OpenInMemory();
-        Screen::Reset();
+        ResetEngineForTests();
         InstallEngineServices({.openAudioDevice = false});
         RegisterAllComponents();
         GameObject* cam = GameObject::Create("Main Camera");

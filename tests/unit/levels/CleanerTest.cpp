@@ -11,6 +11,7 @@
 #include "levels/shared/BoomObstacle.h"
 #include "levels/shared/Tags.h"
 #include "platform/app/EngineServices.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -45,7 +46,7 @@ struct CleanerTest : ::testing::Test {
 
     CleanerTest() {
         SettingsStore::OpenInMemory();
-        Screen::Reset();
+        ResetEngineForTests();
         InstallEngineServices({.openAudioDevice = false});
         RegisterAllComponents();
         GameObject* cam = GameObject::Create("Main Camera");

@@ -10,10 +10,10 @@
 #include "platform/core/Runtime.h"
 #include "platform/input/InputManager.h"
 #include "platform/input/InputQueue.h"
-#include "platform/sdk/haptics/Haptics.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Slider.h"
 #include "services/core/Tavrin.h"
+#include "support/sdk/RecordingHaptics.h"
 
 namespace {
 

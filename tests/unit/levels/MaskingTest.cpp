@@ -10,6 +10,7 @@
 #include "levels/masking/MaskCoverage.h"
 #include "levels/masking/MaskingLevelController.h"
 #include "levels/masking/RenderInside.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/InputManager.h"
@@ -71,7 +72,7 @@ struct CameraMaskingTest : ::testing::Test {
     GameObject* dust = nullptr;
 
     CameraMaskingTest() {
-        Screen::Reset();
+        ResetEngineForTests();
         InputManager::Current();
         auto b = std::make_unique<NullBackend>();
         backend = b.get();

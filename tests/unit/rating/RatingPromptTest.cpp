@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/app/Application.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/sdk/rating/RatingPrompt.h"
 #include "platform/storage/SettingsStore.h"
 
@@ -39,8 +40,8 @@ bool RecordUrl(std::string_view url) {
 struct RatingPromptTest : ::testing::Test {
     void SetUp() override {
         SettingsStore::OpenInMemory();
+        ResetEngineForTests();
         RatingPrompt::SetClock([this] { return now; });
-        RatingPrompt::ResetForTests();
         Application::SetInternetReachableOverride(1);
         Application::SetOpenUrlHook(&RecordUrl);
         openedUrl.clear();
@@ -49,12 +50,7 @@ struct RatingPromptTest : ::testing::Test {
         RatingPrompt::Initialize(settings);
         RatingPrompt::SetAlertView(&view);
     }
-    void TearDown() override {
-        Application::SetOpenUrlHook(nullptr);
-        Application::SetInternetReachableOverride(-1);
-        RatingPrompt::SetAlertView(nullptr);
-        RatingPrompt::SetClock(nullptr);
-    }
+    void TearDown() override { ResetEngineForTests(); }
     int64_t now = 1'800'000'000;
     RatingPromptSettings settings;
     RecordingView view;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
@@ -13,7 +14,6 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace {
@@ -45,7 +45,7 @@ struct ImmediateTest : ::testing::Test {
     Runtime runtime;
     NullBackend* backend = nullptr;
     ImmediateTest() {
-        Screen::Reset();
+        ResetEngineForTests();
         auto b = std::make_unique<NullBackend>();
         backend = b.get();
         RenderWorld::Get().SetBackend(std::move(b));

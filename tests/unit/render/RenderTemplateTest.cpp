@@ -4,6 +4,7 @@
 
 #include "platform/app/EngineComponents.h"
 #include "platform/app/EngineServices.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -12,7 +13,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/render/Screen.h"
 #include "platform/resources/Template.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -63,7 +63,7 @@ struct RenderTemplates : ::testing::Test {
     Runtime runtime;
 
     RenderTemplates() {
-        Screen::Reset();
+        ResetEngineForTests();
         RegisterEngineComponents();
         InstallEngineServices();
         // A 1x2 texture: red at the bottom, blue at the top.

@@ -3,6 +3,7 @@
 // car-drawing level measures roads with, and wiping a render texture.
 #include <gtest/gtest.h>
 
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Runtime.h"
@@ -12,7 +13,6 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/RenderTweens.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/render/Screen.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct Frames : ::testing::Test {
     Runtime runtime;
     Camera* camera = nullptr;
     Frames() {
-        Screen::Reset();
+        ResetEngineForTests();
         GameObject* o = GameObject::Create("Main Camera");
         camera = o->AddComponent<Camera>();
         o->transform().SetPosition({0, 0, -10});

@@ -3,6 +3,7 @@
 // the end agreeing with a full build, and the distance queries a drive uses.
 #include <gtest/gtest.h>
 
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -10,7 +11,6 @@
 #include "platform/lines/VectorLine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/render/Screen.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct VectorLineTest : ::testing::Test {
     Runtime runtime;
     Camera* camera = nullptr;
     VectorLineTest() {
-        Screen::Reset();
+        ResetEngineForTests();
         GameObject* o = GameObject::Create("Main Camera");
         o->SetTag("MainCamera");
         camera = o->AddComponent<Camera>();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/EngineServices.h"
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -14,7 +15,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Screen.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiSystem.h"
@@ -43,7 +43,7 @@ struct UiFirst : ::testing::Test {
     Camera* camera = nullptr;
 
     UiFirst() {
-        Screen::Reset();
+        ResetEngineForTests();
         InstallEngineServices();
         GameObject* cam = GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");

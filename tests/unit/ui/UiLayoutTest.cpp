@@ -3,6 +3,7 @@
 // squarer tablet.
 #include <gtest/gtest.h>
 
+#include "platform/app/ResetForTests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Screen.h"
@@ -24,7 +25,7 @@ struct ScreenShape {
 class UiLayout : public ::testing::TestWithParam<ScreenShape> {
 protected:
     void SetUp() override { Screen::SetSize(GetParam().width, GetParam().height); }
-    void TearDown() override { Screen::Reset(); }
+    void TearDown() override { ResetEngineForTests(); }
 
     // Screen rectangle (min, max) of an element after layout.
     static void ScreenRect(const char* path, Vector2& min, Vector2& max) {

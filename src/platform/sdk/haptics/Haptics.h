@@ -2,8 +2,6 @@
 // The haptics package: one call to play a feedback pattern. The backend is
 // per Runtime; without one (desktop without a pad, headless) nothing plays.
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace engine {
 
@@ -21,13 +19,6 @@ public:
     static void Play(HapticType type, bool fallbackToVibration);
     static void SetBackend(std::shared_ptr<HapticsBackend> backend);
     static HapticsBackend* Backend();
-};
-
-// Remembers what was played; tests install it.
-class RecordingHaptics final : public HapticsBackend {
-public:
-    void Play(HapticType type, bool fallbackToVibration) override { played.emplace_back(type, fallbackToVibration); }
-    std::vector<std::pair<HapticType, bool>> played;
 };
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "platform/sdk/ads/FakeMediationSdk.h"
+#include "support/sdk/FakeMediationSdk.h"
 
 #include "platform/core/Time.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sdk/remoteconfig/FakeRemoteConfig.h"
+#include "support/sdk/FakeRemoteConfig.h"
 
 namespace engine {
 
