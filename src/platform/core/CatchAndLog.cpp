@@ -1,7 +1,5 @@
 #include "platform/core/CatchAndLog.h"
 
-#include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -14,10 +12,6 @@ void LogCurrentException(std::string_view context) {
     } catch (...) {
         Log::Error(std::string(context));
     }
-}
-
-std::string HookContext(const Component& c, std::string_view hook) {
-    return "Exception in " + std::string(hook) + " of " + c.TypeName() + " on " + c.gameObject().Path();
 }
 
 void LogException(const std::exception_ptr& error, std::string_view context) {

@@ -17,15 +17,10 @@
 
 namespace engine {
 
-class Component;
-
 // Logs the exception being handled; call it from inside a catch block.
 void LogCurrentException(std::string_view context);
 // Logs a stored exception (a coroutine's, rethrown later); null logs nothing.
 void LogException(const std::exception_ptr& error, std::string_view context);
-
-// "Exception in <hook> of <Type> on <path>": the context of a component's hook.
-std::string HookContext(const Component& c, std::string_view hook);
 
 // True when `fn` returned, false when it threw (and the throw was logged).
 template <typename Fn, typename Context>

@@ -219,4 +219,8 @@ bool Component::IsInvoking(std::string_view name) const {
     return Runtime::Current().routines().IsInvoking(*this, name);
 }
 
+std::string HookContext(const Component& c, std::string_view hook) {
+    return "Exception in " + std::string(hook) + " of " + c.TypeName() + " on " + c.gameObject().Path();
+}
+
 }  // namespace engine

@@ -148,4 +148,7 @@ T* Component::GetComponent() const {
     return owner_->GetComponent<T>();
 }
 
+// "Exception in <hook> of <Type> on <path>": what a component's hook that threw is logged as.
+std::string HookContext(const Component& c, std::string_view hook);
+
 }  // namespace engine

@@ -1,23 +1,8 @@
 #include "platform/sdk/analytics/GameAnalyticsSdk.h"
 
-#include "platform/sdk/analytics/LocalGameAnalytics.h"
 
 namespace engine {
 
-namespace {
-std::shared_ptr<GameAnalyticsSdk>& Installed() {
-    static std::shared_ptr<GameAnalyticsSdk> sdk;
-    return sdk;
-}
-}  // namespace
-
-GameAnalyticsSdk& GameAnalyticsSdk::Instance() {
-    auto& sdk = Installed();
-    if (!sdk) sdk = std::make_shared<LocalGameAnalytics>();
-    return *sdk;
-}
-
-void GameAnalyticsSdk::SetInstance(std::shared_ptr<GameAnalyticsSdk> sdk) { Installed() = std::move(sdk); }
 
 const char* ToString(GAProgressionStatus status) {
     switch (status) {

@@ -62,6 +62,7 @@ public:
     // The process-wide SDK: what a test installed, else the local one.
     static GameAnalyticsSdk& Instance();
     static void SetInstance(std::shared_ptr<GameAnalyticsSdk> sdk);  // null: back to local
+    // (Both are defined beside the local SDK, so the interface needs nothing of it.)
 };
 
 // One short text per event ("design:fs_shown", "progression:start:1.0.0:00007",

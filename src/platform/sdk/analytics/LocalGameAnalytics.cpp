@@ -5,6 +5,22 @@
 
 namespace engine {
 
+// The installed SDK, else this build's own: defined here, beside the default it falls back to.
+namespace {
+std::shared_ptr<GameAnalyticsSdk>& Installed() {
+    static std::shared_ptr<GameAnalyticsSdk> sdk;
+    return sdk;
+}
+}  // namespace
+
+GameAnalyticsSdk& GameAnalyticsSdk::Instance() {
+    auto& sdk = Installed();
+    if (!sdk) sdk = std::make_shared<LocalGameAnalytics>();
+    return *sdk;
+}
+
+void GameAnalyticsSdk::SetInstance(std::shared_ptr<GameAnalyticsSdk> sdk) { Installed() = std::move(sdk); }
+
 namespace {
 constexpr const char* kSdk = "game_analytics";
 

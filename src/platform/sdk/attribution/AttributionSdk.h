@@ -20,6 +20,7 @@ public:
     // selects the account, which the local SDK does not need).
     static AttributionSdk& GetInstance(const std::string& apiKey);
     static void SetInstance(std::shared_ptr<AttributionSdk> sdk);  // null: back to local
+    // (Both are defined beside the local SDK, so the interface needs nothing of it.)
 };
 
 }  // namespace engine

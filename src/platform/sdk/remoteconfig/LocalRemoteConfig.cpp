@@ -11,6 +11,22 @@
 
 namespace engine {
 
+// The installed SDK, else this build's own: defined here, beside the default it falls back to.
+namespace {
+std::shared_ptr<RemoteConfigSdk>& Installed() {
+    static std::shared_ptr<RemoteConfigSdk> sdk;
+    return sdk;
+}
+}  // namespace
+
+RemoteConfigSdk& RemoteConfigSdk::Instance() {
+    auto& sdk = Installed();
+    if (!sdk) sdk = std::make_shared<LocalRemoteConfig>();
+    return *sdk;
+}
+
+void RemoteConfigSdk::SetInstance(std::shared_ptr<RemoteConfigSdk> sdk) { Installed() = std::move(sdk); }
+
 namespace {
 constexpr double kDefaultThrottleSeconds = 60;
 constexpr double kMaxThrottleSeconds = 24 * 3600;

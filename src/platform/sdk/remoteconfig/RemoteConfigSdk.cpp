@@ -1,23 +1,8 @@
 #include "platform/sdk/remoteconfig/RemoteConfigSdk.h"
 
-#include "platform/sdk/remoteconfig/LocalRemoteConfig.h"
 
 namespace engine {
 
-namespace {
-std::shared_ptr<RemoteConfigSdk>& Installed() {
-    static std::shared_ptr<RemoteConfigSdk> sdk;
-    return sdk;
-}
-}  // namespace
-
-RemoteConfigSdk& RemoteConfigSdk::Instance() {
-    auto& sdk = Installed();
-    if (!sdk) sdk = std::make_shared<LocalRemoteConfig>();
-    return *sdk;
-}
-
-void RemoteConfigSdk::SetInstance(std::shared_ptr<RemoteConfigSdk> sdk) { Installed() = std::move(sdk); }
 
 const char* ToString(DependencyStatus status) {
     switch (status) {

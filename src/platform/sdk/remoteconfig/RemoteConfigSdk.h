@@ -73,6 +73,7 @@ public:
 
     static RemoteConfigSdk& Instance();                             // installed one, else the local one
     static void SetInstance(std::shared_ptr<RemoteConfigSdk> sdk);  // null: back to local
+    // (Both are defined beside the local SDK, so the interface needs nothing of it.)
 };
 
 }  // namespace engine

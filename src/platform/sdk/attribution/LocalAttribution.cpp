@@ -1,14 +1,14 @@
-#include "platform/sdk/attribution/AttributionSdk.h"
+#include "platform/sdk/attribution/LocalAttribution.h"
 
 #include "platform/core/Log.h"
 #include "platform/sdk/analytics/EventsFile.h"
-#include "platform/sdk/attribution/LocalAttribution.h"
 
 namespace engine {
 
 namespace {
 constexpr const char* kSdk = "attribution";
 
+// The installed SDK, else this build's own: defined here, beside the default it falls back to.
 std::shared_ptr<AttributionSdk>& Installed() {
     static std::shared_ptr<AttributionSdk> sdk;
     return sdk;
