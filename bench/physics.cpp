@@ -95,6 +95,7 @@ void RawBulletStep(benchmark::State& state) {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
     world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     // Our colliders default to friction 0.6 combined by averaging; Bullet multiplies.

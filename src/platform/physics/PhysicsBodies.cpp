@@ -95,6 +95,7 @@ void PhysicsWorld::Flush() {
             if (rb->isActiveAndEnabled()) Rebuild(*rb);
         }
     }
+    ReservePairs();
 }
 
 // --- the world's list ------------------------------------------------------------
@@ -276,17 +277,16 @@ bool PhysicsWorld::Rescale(PhysicsBody& body, Collider& c) {
     // collider (a button dipping, a tweened wall) only needs a new shape on the
     // same object, without a new body, object and pair every frame it scales.
     if (body.dynamic || body.compound || body.colliders.size() != 1 || &c.transform() != body.transform) return false;
-    const ShapeDesc d = c.Describe();
+    // The stale check found the description unchanged, so the shape keeps its
+    // class and is rebuilt in its own memory: scaling every frame allocates nothing.
     c.builtScale_ = c.transform().lossyScale();
-    std::unique_ptr<btCollisionShape> shape = MakeShape(d, c.builtScale_);
-    if (!shape) return false;
+    ResizeShape(*body.shape, c.built_, c.builtScale_);
     Vector3 pos;
     Quaternion rot;
     RelativePose(c, *body.transform, pos, rot);
     body.offset = pos;
     btRigidBody& o = *body.object;
-    o.setCollisionShape(shape.get());
-    body.shape = std::move(shape);
+    o.setCollisionShape(body.shape.get());
     // The pairs' cached algorithms were made for the old shape.
     if (btBroadphaseProxy* proxy = o.getBroadphaseHandle())
         world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());

@@ -99,21 +99,27 @@ void PhysicsWorld::CollectManifold(btPersistentManifold& m) {
 // a point between colliders that are not (or no longer) in the world.
 PhysicsWorld::PairState* PhysicsWorld::PairOf(btPersistentManifold& m, const PhysicsBody& b0, const PhysicsBody& b1,
                                               const btManifoldPoint& pt, bool& swapped) {
-    Collider* c0 = b0.ColliderAt(pt.m_index0);
-    Collider* c1 = b1.ColliderAt(pt.m_index1);
-    if (!c0 || !c1 || c0 == c1 || c0->worldId_ == 0 || c1->worldId_ == 0) return nullptr;
-    swapped = c0->worldId_ > c1->worldId_;
-    Collider& a = swapped ? *c1 : *c0;
-    Collider& b = swapped ? *c0 : *c1;
-    const uint64_t key = (static_cast<uint64_t>(a.worldId_) << 32) | b.worldId_;
-    // A manifold between two single shapes is always the same pair;
-    // it remembers that pair's slot in a field Bullet leaves unused
-    // (and zeroes for a new manifold), which spares the map lookup.
+    // A manifold between two single shapes is always the same pair; it
+    // remembers that pair's slot in a field Bullet leaves unused (and zeroes
+    // for a new manifold), which spares the colliders and the map lookup.
     const bool cacheable = !b0.compound && !b1.compound;
-    PairState* pair = cacheable ? CachedPair(m.m_companionIdA, key) : nullptr;
-    if (!pair) {
+    PairState* pair = cacheable ? CachedPair(m) : nullptr;
+    if (pair) {
+        swapped = pair->swapped;
+    } else {
+        Collider* c0 = b0.ColliderAt(pt.m_index0);
+        Collider* c1 = b1.ColliderAt(pt.m_index1);
+        if (!c0 || !c1 || c0 == c1 || c0->worldId_ == 0 || c1->worldId_ == 0) return nullptr;
+        swapped = c0->worldId_ > c1->worldId_;
+        Collider& a = swapped ? *c1 : *c0;
+        Collider& b = swapped ? *c0 : *c1;
+        const uint64_t key = (static_cast<uint64_t>(a.worldId_) << 32) | b.worldId_;
         pair = &FindOrAddPair(key, a, b, b0.trigger || b1.trigger);
-        if (cacheable) m.m_companionIdA = pair->slot + 1;
+        if (cacheable) {
+            m.m_companionIdA = pair->slot + 1;
+            pair->manifold = &m;
+            pair->swapped = swapped;
+        }
     }
     if (pair->seenStep != stepIndex_) {
         pair->seenStep = stepIndex_;
@@ -121,6 +127,9 @@ PhysicsWorld::PairState* PhysicsWorld::PairOf(btPersistentManifold& m, const Phy
         const PhysicsBody& bodyA = swapped ? b1 : b0;
         const PhysicsBody& bodyB = swapped ? b0 : b1;
         pair->relativeVelocity = VelocityOf(bodyB) - VelocityOf(bodyA);
+        // What PairAsleep would say now; a collider's body is the body it is listed in.
+        const auto awake = [](const PhysicsBody& body) { return body.rigidbody && body.object->isActive(); };
+        pair->quiet = !awake(b0) && !awake(b1);
         touched_.push_back(pair);
     }
     return pair;
@@ -140,6 +149,7 @@ PhysicsWorld::PairState& PhysicsWorld::FindOrAddPair(uint64_t key, Collider& a, 
     }
     PairState& pair = it->second;
     pair.key = key;
+    pair.manifold = nullptr;
     pair.a = &a;
     pair.b = &b;
     pair.idA = a.worldId_;
@@ -156,11 +166,34 @@ PhysicsWorld::PairState& PhysicsWorld::FindOrAddPair(uint64_t key, Collider& a, 
     return pair;
 }
 
-PhysicsWorld::PairState* PhysicsWorld::CachedPair(int slotPlusOne, uint64_t key) const {
+// Pairs come and go as bodies touch. Nodes for a few per body are made while
+// bodies are built, so a step that meets new pairs takes them from the spares
+// instead of the heap.
+void PhysicsWorld::ReservePairs() {
+    const size_t wanted = bodies_.size() * kPairsPerBody;
+    if (wanted <= reservedPairs_) return;
+    reservedPairs_ = wanted;
+    pairs_.reserve(wanted);
+    slots_.reserve(wanted);
+    freeSlots_.reserve(wanted);
+    touched_.reserve(wanted);
+    exits_.reserve(wanted);
+    sparePairs_.reserve(wanted);
+    for (size_t have = pairs_.size() + sparePairs_.size(); have < wanted; ++have) {
+        // A node only comes out of a map: made under key 0, which no pair has.
+        auto node = pairs_.extract(pairs_.try_emplace(0).first);
+        node.mapped().samples.reserve(4);
+        sparePairs_.push_back(std::move(node));
+    }
+}
+
+PhysicsWorld::PairState* PhysicsWorld::CachedPair(const btPersistentManifold& m) const {
+    const int slotPlusOne = m.m_companionIdA;
     const auto index = static_cast<size_t>(slotPlusOne) - 1;
     if (slotPlusOne <= 0 || index >= slots_.size()) return nullptr;
+    // A freed slot may hold another pair by now; only the manifold's own pair counts.
     PairState* pair = slots_[index];
-    return pair && pair->key == key ? pair : nullptr;
+    return pair && pair->manifold == &m ? pair : nullptr;
 }
 
 void PhysicsWorld::CountContacts(int& manifolds, int& points) const {
@@ -210,12 +243,14 @@ void PhysicsWorld::FindEndedPairs() {
 }
 
 void PhysicsWorld::DeliverTouched() {
+    // Until a hook runs, the pairs are as they were collected.
+    const uint64_t hooksAtStart = hookCalls_;
     for (PairState* touched : touched_) {
         PairState& pair = *touched;
         // Resting piles stay quiet while everything in them sleeps. Such a pair
         // is checked before its liveness: a dead one delivers nothing either
         // way, and it is dropped as soon as it is no longer touched.
-        if (pair.touching && PairAsleep(pair)) continue;
+        if (pair.touching && (hookCalls_ == hooksAtStart ? pair.quiet : PairAsleep(pair))) continue;
         if (!PairLive(pair)) {
             exits_.push_back(pair.key);  // gone: dropped without an exit
             continue;
@@ -243,7 +278,7 @@ void PhysicsWorld::RecycleEnded() {
         if (it == pairs_.end()) continue;
         slots_[static_cast<size_t>(it->second.slot)] = nullptr;
         freeSlots_.push_back(it->second.slot);
-        if (sparePairs_.size() >= kMaxSparePairs) {
+        if (sparePairs_.size() >= std::max(kMaxSparePairs, reservedPairs_)) {
             pairs_.erase(it);
             continue;
         }

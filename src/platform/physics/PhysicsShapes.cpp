@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <utility>
 
 namespace engine {
 
@@ -18,36 +20,57 @@ void FitMargin(btConvexInternalShape& shape, float smallestHalfExtent) {
 
 }  // namespace
 
-std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d, const Vector3& lossyScale) {
+namespace {
+
+// On the heap, or in place of `place`: the old shape ends and the new one
+// takes its memory, which only holds for a shape of the same class.
+template <typename Shape, typename... Args>
+Shape* Construct(btCollisionShape* place, Args&&... args) {
+    if (!place) return new Shape(std::forward<Args>(args)...);
+    place->~btCollisionShape();
+    return new (place) Shape(std::forward<Args>(args)...);
+}
+
+btCollisionShape* ConstructShape(const ShapeDesc& d, const Vector3& lossyScale, btCollisionShape* place) {
     const Vector3 s = Abs(lossyScale);
     switch (d.kind) {
         case ShapeDesc::Kind::Box: {
             const Vector3 half = glm::max(Abs(d.dims) * s * 0.5f, Vector3(kMinExtent));
-            auto box = std::make_unique<btBoxShape>(ToBt(half));
+            auto* box = Construct<btBoxShape>(place, ToBt(half));
             FitMargin(*box, std::min({half.x, half.y, half.z}));
             return box;
         }
         case ShapeDesc::Kind::Sphere:
-            return std::make_unique<btSphereShape>(
-                std::max(std::fabs(d.dims.x) * std::max({s.x, s.y, s.z}), kMinExtent));
+            return Construct<btSphereShape>(place,
+                                            std::max(std::fabs(d.dims.x) * std::max({s.x, s.y, s.z}), kMinExtent));
         case ShapeDesc::Kind::Capsule: {
             const int axis = d.direction;
             const float radialScale = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
             const float radius = std::max(std::fabs(d.dims.x) * radialScale, kMinExtent);
             const float straight = std::max(std::fabs(d.dims.y) * s[axis] - 2 * radius, 0.0f);
-            if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, straight);
-            if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, straight);
-            return std::make_unique<btCapsuleShape>(radius, straight);
+            if (axis == 0) return Construct<btCapsuleShapeX>(place, radius, straight);
+            if (axis == 2) return Construct<btCapsuleShapeZ>(place, radius, straight);
+            return Construct<btCapsuleShape>(place, radius, straight);
         }
         case ShapeDesc::Kind::Cylinder: {
             const float radius = std::max(std::fabs(d.dims.x) * std::max(s.x, s.z), kMinExtent);
             const float half = std::max(std::fabs(d.dims.y) * s.y * 0.5f, kMinExtent);
-            auto cylinder = std::make_unique<btCylinderShape>(btVector3(radius, half, radius));
+            auto* cylinder = Construct<btCylinderShape>(place, btVector3(radius, half, radius));
             FitMargin(*cylinder, std::min(radius, half));
             return cylinder;
         }
     }
     return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d, const Vector3& lossyScale) {
+    return std::unique_ptr<btCollisionShape>(ConstructShape(d, lossyScale, nullptr));
+}
+
+void ResizeShape(btCollisionShape& shape, const ShapeDesc& d, const Vector3& lossyScale) {
+    ConstructShape(d, lossyScale, &shape);
 }
 
 float Volume(const ShapeDesc& d, const Vector3& lossyScale) {

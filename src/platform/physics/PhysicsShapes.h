@@ -12,6 +12,9 @@ constexpr float kMinMass = 1e-4f;
 
 // The shape of `d` under an object scale.
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d, const Vector3& lossyScale);
+// Rebuilds `shape`, made by MakeShape from the same description, for a new
+// scale in the same memory: the objects using it keep their pointer.
+void ResizeShape(btCollisionShape& shape, const ShapeDesc& d, const Vector3& lossyScale);
 float Volume(const ShapeDesc& d, const Vector3& lossyScale);
 bool NearlyIdentity(const Quaternion& q);
 // The Bullet pose of a body from its Transform and offset.

@@ -113,6 +113,7 @@ private:
     PairState* PairOf(btPersistentManifold& m, const PhysicsBody& b0, const PhysicsBody& b1, const btManifoldPoint& pt,
                       bool& swapped);
     PairState& FindOrAddPair(uint64_t key, Collider& a, Collider& b, bool trigger);
+    void ReservePairs();
     void DeliverContacts();
     void FindEndedPairs();
     void DeliverTouched();
@@ -120,7 +121,7 @@ private:
     void RecycleEnded();
     bool PairLive(const PairState& pair) const;
     bool PairAsleep(const PairState& pair) const;
-    PairState* CachedPair(int slotPlusOne, uint64_t key) const;
+    PairState* CachedPair(const btPersistentManifold& m) const;
     enum class Phase { Enter, Stay, Exit };
     // Both assume the pair was found live before any hook ran.
     void Deliver(PairState& pair, Phase phase);
@@ -167,6 +168,12 @@ private:
         uint32_t idA = 0, idB = 0;
         bool trigger = false;
         bool touching = false;
+        // Neither side awake when collected: a touching pair then has nothing to report.
+        bool quiet = false;
+        // Whether collider a is the manifold's second body, for the manifold cached below.
+        bool swapped = false;
+        // The manifold that remembers this pair's slot (between two single shapes only).
+        const btPersistentManifold* manifold = nullptr;
         uint64_t seenStep = 0;
         Vector3 relativeVelocity{0.0f};  // b's velocity minus a's
         std::vector<ContactSample> samples;
@@ -177,6 +184,9 @@ private:
     std::vector<uint64_t> exits_;
     std::vector<PairState*> slots_;  // null where free
     static constexpr size_t kMaxSparePairs = 1024;
+    // Pair nodes made ahead while bodies are built, per body (a sphere in a pile touches about three).
+    static constexpr size_t kPairsPerBody = 4;
+    size_t reservedPairs_ = 0;
     std::vector<std::unordered_map<uint64_t, PairState>::node_type> sparePairs_;
     std::vector<int> freeSlots_;
     // Counts contact hooks called; liveness only has to be checked again once one ran.
