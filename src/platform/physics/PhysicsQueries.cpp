@@ -72,8 +72,11 @@ bool PhysicsWorld::Cast(const Vector3& origin, const Vector3& direction, float m
                              (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     RayCallback callback(layerMask, hitTriggers, all, rayHits_);
     world_->rayTest(ToBt(origin), ToBt(to), callback);
-    std::stable_sort(rayHits_.begin(), rayHits_.end(),
-                     [](const RayHit& a, const RayHit& b) { return a.fraction < b.fraction; });
+    // Nearest first, equal distances in the order Bullet found them. An insertion
+    // sort: a ray meets few colliders, and std::stable_sort takes a heap buffer.
+    for (size_t i = 1; i < rayHits_.size(); ++i)
+        for (size_t j = i; j > 0 && rayHits_[j].fraction < rayHits_[j - 1].fraction; --j)
+            std::swap(rayHits_[j], rayHits_[j - 1]);
     return true;
 }
 

@@ -45,6 +45,7 @@ PhysicsWorld::PhysicsWorld() : runtime_(Runtime::TryCurrent()) {
     bodies_.reserve(256);
     touched_.reserve(256);
     scratch_.reserve(16);
+    rayHits_.reserve(16);
     if (runtime_) runtime_->SetPhysics(this);
 }
 
