@@ -26,10 +26,17 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
-// Only C++ operator new is counted (bench/AllocationCounter.h): Bullet allocates
-// through its own malloc-based allocator, so these figures are the allocations
-// around Bullet, not Bullet's.
+// C++ operator new is counted by bench/AllocationCounter.h ("allocs/step"):
+// the allocations around Bullet. Bullet allocates through its own allocator,
+// counted here as "bullet allocs/step" on both sides.
 namespace {
+
+std::atomic<long> bulletAllocations{0};
+void* CountedBulletAlloc(size_t size) {
+    bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void BulletFree(void* p) { std::free(p); }
 
 constexpr float kRadius = 0.25f;
 constexpr float kStep = 0.02f;
@@ -79,6 +86,7 @@ void OurWorldStep(benchmark::State& state) {
     state.counters["manifolds"] = manifolds;
     state.counters["points"] = points;
     const long before = bench::allocations.load();
+    const long bulletBefore = bulletAllocations.load();
     long steps = 0;
     for (auto _ : state) {
         world.Step(kStep);
@@ -86,6 +94,50 @@ void OurWorldStep(benchmark::State& state) {
     }
     state.counters["allocs/step"] =
         static_cast<double>(bench::allocations.load() - before) / static_cast<double>(steps);
+    state.counters["bullet allocs/step"] =
+        static_cast<double>(bulletAllocations.load() - bulletBefore) / static_cast<double>(steps);
+}
+
+// A settled pile beside a lone static block that changes its height every
+// step (a pressed button, a tweened wall) and a ray cast every step, as the
+// picking and a level's probes do: reports the allocations of all three.
+void OurStepWithRayAndScaling(benchmark::State& state) {
+    using namespace engine;
+    Runtime runtime(std::make_unique<FixedStepClock>(kStep));
+    PhysicsWorld& world = runtime.Service<PhysicsWorld>();
+    for (const Block& b : kContainer) {
+        GameObject* o = GameObject::Create("Wall");
+        o->transform().SetPosition({b.center.x(), b.center.y(), b.center.z()});
+        o->AddComponent<BoxCollider>()->size = Vector3(b.halfExtents.x(), b.halfExtents.y(), b.halfExtents.z()) * 2.0f;
+    }
+    GameObject* block = GameObject::Create("Block");
+    block->transform().SetPosition({6, 0.5f, 0});
+    block->AddComponent<BoxCollider>();
+    for (int i = 0; i < int(state.range(0)); ++i) {
+        GameObject* o = GameObject::Create("Sphere");
+        const btVector3 p = SpherePosition(i);
+        o->transform().SetPosition({p.x(), p.y(), p.z()});
+        o->AddComponent<SphereCollider>()->radius = kRadius;
+        o->AddComponent<Rigidbody>();
+    }
+    for (int i = 0; i < kSettleSteps; ++i) world.Step(kStep);
+    const long before = bench::allocations.load();
+    const long bulletBefore = bulletAllocations.load();
+    long steps = 0;
+    int hits = 0;
+    for (auto _ : state) {
+        block->transform().SetLocalScale({1, 1.0f + 0.5f * static_cast<float>(steps % 2), 1});
+        const auto hit = world.Raycast({0.1f, 20, 0.1f}, {0, -1, 0}, 40, ~0u, QueryTriggerInteraction::UseGlobal);
+        hits += hit.has_value();
+        world.Step(kStep);
+        ++steps;
+    }
+    // Read before the counters are set: each new counter allocates.
+    const long allocations = bench::allocations.load() - before;
+    const long bullet = bulletAllocations.load() - bulletBefore;
+    state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(steps);
+    state.counters["allocs/step"] = static_cast<double>(allocations) / static_cast<double>(steps);
+    state.counters["bullet allocs/step"] = static_cast<double>(bullet) / static_cast<double>(steps);
 }
 
 void RawBulletStep(benchmark::State& state) {
@@ -95,6 +147,9 @@ void RawBulletStep(benchmark::State& state) {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
     world.setGravity(btVector3(0, -9.81f, 0));
+    // As our world does: bounds of sleeping and static bodies are not refreshed
+    // every step (Bullet's default refreshes all, which costs the raw side more).
+    world.setForceUpdateAllAabbs(false);
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     // Our colliders default to friction 0.6 combined by averaging; Bullet multiplies.
@@ -136,6 +191,7 @@ void RawBulletStep(benchmark::State& state) {
     state.counters["manifolds"] = manifolds;
     state.counters["points"] = points;
     const long before = bench::allocations.load();
+    const long bulletBefore = bulletAllocations.load();
     long steps = 0;
     for (auto _ : state) {
         world.stepSimulation(kStep, 0, kStep);
@@ -143,11 +199,14 @@ void RawBulletStep(benchmark::State& state) {
     }
     state.counters["allocs/step"] =
         static_cast<double>(bench::allocations.load() - before) / static_cast<double>(steps);
+    state.counters["bullet allocs/step"] =
+        static_cast<double>(bulletAllocations.load() - bulletBefore) / static_cast<double>(steps);
     for (auto& b : bodies) world.removeRigidBody(b.get());
 }
 
 BENCHMARK(OurWorldStep)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(RawBulletStep)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(OurStepWithRayAndScaling)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // Remembers each benchmark's time per iteration to print the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -164,6 +223,8 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before Bullet allocates anything, so every free matches its allocator.
+    btAlignedAllocSetCustom(CountedBulletAlloc, BulletFree);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,8 +1,8 @@
 #include "platform/physics/Collider.h"
 
 #include "platform/core/Runtime.h"
+#include "platform/physics/BodyRegistry.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -19,11 +19,11 @@ ShapeDesc BaseDesc(const Collider& c, ShapeDesc::Kind kind) {
 
 Rigidbody* Collider::attachedRigidbody() const { return body_ ? body_->rigidbody : nullptr; }
 
-void Collider::OnEnable() { Runtime::Current().Service<PhysicsWorld>().OnColliderEnabled(*this); }
+void Collider::OnEnable() { BodyRegistry::Of(Runtime::Current()).OnColliderEnabled(*this); }
 
 void Collider::OnDisable() {
     if (Runtime* rt = Runtime::TryCurrent())
-        if (auto* world = rt->FindService<PhysicsWorld>()) world->OnColliderDisabled(*this);
+        if (BodyRegistry* world = BodyRegistry::Find(*rt)) world->OnColliderDisabled(*this);
 }
 
 Collider::~Collider() {

@@ -5,12 +5,15 @@
 // Rigidbody fields into Bullet, simulates, writes dynamic poses back, then
 // derives contact and trigger enter/stay/exit from Bullet's manifolds and
 // delivers them. Reach it with Runtime::Current().Service<PhysicsWorld>().
+// Its code is in parts: PhysicsBodies, PhysicsStep, PhysicsContacts and
+// PhysicsQueries.cpp beside PhysicsWorld.cpp.
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/Runtime.h"
+#include "platform/physics/BodyRegistry.h"
 #include "platform/physics/PhysicsTypes.h"
 
 class btBroadphaseInterface;
@@ -18,6 +21,8 @@ class btCollisionDispatcher;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
+class btManifoldPoint;
+class btPersistentManifold;
 class btSequentialImpulseConstraintSolver;
 struct btOverlapFilterCallback;
 
@@ -27,7 +32,7 @@ class Collider;
 class Rigidbody;
 struct PhysicsBody;
 
-class PhysicsWorld final : public PhysicsSystem {
+class PhysicsWorld final : public PhysicsSystem, public BodyRegistry {
 public:
     PhysicsWorld();
     ~PhysicsWorld() override;
@@ -55,11 +60,11 @@ public:
     void SyncTransforms();
 
     // Called by the components.
-    void OnColliderEnabled(Collider& c);
-    void OnColliderDisabled(Collider& c);
-    void OnRigidbodyEnabled(Rigidbody& rb);
-    void OnRigidbodyDisabled(Rigidbody& rb);
-    void ApplyTorqueImpulse(Rigidbody& rb, const Vector3& torqueImpulse);
+    void OnColliderEnabled(Collider& c) override;
+    void OnColliderDisabled(Collider& c) override;
+    void OnRigidbodyEnabled(Rigidbody& rb) override;
+    void OnRigidbodyDisabled(Rigidbody& rb) override;
+    void ApplyTorqueImpulse(Rigidbody& rb, const Vector3& torqueImpulse) override;
 
     size_t bodyCount() const { return bodies_.size(); }
 
@@ -68,6 +73,61 @@ private:
     struct RayCallback;
     friend struct PhysicsFilter;
 
+    // --- settings (PhysicsWorld.cpp)
+    bool ShouldCollide(const PhysicsBody& a, const PhysicsBody& b) const;
+    void RefilterPairs();
+
+    // --- bodies (PhysicsBodies.cpp)
+    void Flush();
+    void MarkDirty(Rigidbody& rb);
+    void Rebuild(Rigidbody& rb);
+    void GatherColliders(Rigidbody& rb, std::vector<Collider*>& solids, std::vector<Collider*>& triggers);
+    PhysicsBody& BuildMain(Rigidbody& rb, const std::vector<Collider*>& solids);
+    void BuildMainShape(PhysicsBody& body, const std::vector<Collider*>& solids);
+    void TakeOverFields(PhysicsBody& body, Rigidbody& rb);
+    // A body of one collider: a static collider (no owner) or a trigger following its owner.
+    void BuildSingle(Collider& c, Rigidbody* owner);
+    void TearDown(Rigidbody& rb);
+    PhysicsBody& AddBody(std::unique_ptr<PhysicsBody> body);
+    void RemoveBody(PhysicsBody& body);
+    void DetachCollider(Collider& c);
+    bool Rescale(PhysicsBody& body, Collider& c);
+
+    // --- step (PhysicsStep.cpp)
+    void PushState(float dt);
+    // Rebuilds (or queues) bodies whose shape, scale, layer or kind changed; true if any did.
+    bool RebuildStale();
+    bool IsStale(PhysicsBody& body);
+    bool MovedWithinBody(const PhysicsBody& body, const Collider& c) const;
+    void PushBody(PhysicsBody& body, float dt);
+    void PushMove(PhysicsBody& body, Rigidbody& rb);
+    void PushMotion(PhysicsBody& body, Rigidbody& rb, float dt);
+    void ApplySettings(PhysicsBody& body, Rigidbody& rb, float dt);
+    void PlaceFromTransform(PhysicsBody& body);
+    void PullState();
+
+    // --- contacts (PhysicsContacts.cpp)
+    static void InstallMaterialCallback();
+    void CollectContacts();
+    void CollectManifold(btPersistentManifold& m);
+    PairState* PairOf(btPersistentManifold& m, const PhysicsBody& b0, const PhysicsBody& b1, const btManifoldPoint& pt,
+                      bool& swapped);
+    PairState& FindOrAddPair(uint64_t key, Collider& a, Collider& b, bool trigger);
+    void ReservePairs();
+    void DeliverContacts();
+    void FindEndedPairs();
+    void DeliverTouched();
+    void DeliverEnded();
+    void RecycleEnded();
+    bool PairLive(const PairState& pair) const;
+    bool PairAsleep(const PairState& pair) const;
+    PairState* CachedPair(const btPersistentManifold& m) const;
+    enum class Phase { Enter, Stay, Exit };
+    // Both assume the pair was found live before any hook ran.
+    void Deliver(PairState& pair, Phase phase);
+    bool DeliverSide(PairState& pair, bool sideA, Phase phase, uint64_t& liveAt);
+
+    // --- queries (PhysicsQueries.cpp)
     struct RayHit {
         Collider* collider;
         float fraction;
@@ -77,31 +137,6 @@ private:
     bool Cast(const Vector3& origin, const Vector3& direction, float maxDistance, unsigned layerMask,
               QueryTriggerInteraction triggers, bool all, float& distance);
     static RaycastHit MakeHit(const RayHit& h, const Vector3& origin, const Vector3& direction, float distance);
-    bool ShouldCollide(const PhysicsBody& a, const PhysicsBody& b) const;
-    void Flush();
-    void MarkDirty(Rigidbody& rb);
-    void Rebuild(Rigidbody& rb);
-    void TearDown(Rigidbody& rb);
-    void BuildStatic(Collider& c);
-    PhysicsBody& AddBody(std::unique_ptr<PhysicsBody> body);
-    void RemoveBody(PhysicsBody& body);
-    void DetachCollider(Collider& c);
-    void PushState(float dt);
-    bool Rescale(PhysicsBody& body, Collider& c);
-    bool PushBody(PhysicsBody& body, float dt);
-    void ApplySettings(PhysicsBody& body, Rigidbody& rb, float dt);
-    void PlaceFromTransform(PhysicsBody& body);
-    void PullState();
-    void CollectContacts();
-    void DeliverContacts();
-    bool PairLive(const PairState& pair) const;
-    bool PairAsleep(const PairState& pair) const;
-    PairState* CachedPair(int slotPlusOne, uint64_t key) const;
-    enum class Phase { Enter, Stay, Exit };
-    // Both assume the pair was found live before any hook ran.
-    void Deliver(PairState& pair, Phase phase);
-    bool DeliverSide(PairState& pair, bool sideA, Phase phase, uint64_t& liveAt);
-    void RefilterPairs();
 
     Runtime* runtime_ = nullptr;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -133,6 +168,12 @@ private:
         uint32_t idA = 0, idB = 0;
         bool trigger = false;
         bool touching = false;
+        // Neither side awake when collected: a touching pair then has nothing to report.
+        bool quiet = false;
+        // Whether collider a is the manifold's second body, for the manifold cached below.
+        bool swapped = false;
+        // The manifold that remembers this pair's slot (between two single shapes only).
+        const btPersistentManifold* manifold = nullptr;
         uint64_t seenStep = 0;
         Vector3 relativeVelocity{0.0f};  // b's velocity minus a's
         std::vector<ContactSample> samples;
@@ -143,6 +184,9 @@ private:
     std::vector<uint64_t> exits_;
     std::vector<PairState*> slots_;  // null where free
     static constexpr size_t kMaxSparePairs = 1024;
+    // Pair nodes made ahead while bodies are built, per body (a sphere in a pile touches about three).
+    static constexpr size_t kPairsPerBody = 4;
+    size_t reservedPairs_ = 0;
     std::vector<std::unordered_map<uint64_t, PairState>::node_type> sparePairs_;
     std::vector<int> freeSlots_;
     // Counts contact hooks called; liveness only has to be checked again once one ran.

@@ -1,8 +1,8 @@
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/core/Runtime.h"
+#include "platform/physics/BodyRegistry.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -40,7 +40,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
             pendingAngularAcceleration_ += torque;
             break;
         case ForceMode::Impulse:
-            if (Runtime* rt = Runtime::TryCurrent()) rt->Service<PhysicsWorld>().ApplyTorqueImpulse(*this, torque);
+            if (Runtime* rt = Runtime::TryCurrent()) BodyRegistry::Of(*rt).ApplyTorqueImpulse(*this, torque);
             break;
         case ForceMode::VelocityChange:
             angularVelocity += torque * AngularFactor();
@@ -70,11 +70,11 @@ bool Rigidbody::IsSleeping() const {
     return body_ && body_->dynamic && !body_->object->isActive();
 }
 
-void Rigidbody::OnEnable() { Runtime::Current().Service<PhysicsWorld>().OnRigidbodyEnabled(*this); }
+void Rigidbody::OnEnable() { BodyRegistry::Of(Runtime::Current()).OnRigidbodyEnabled(*this); }
 
 void Rigidbody::OnDisable() {
     if (Runtime* rt = Runtime::TryCurrent())
-        if (auto* world = rt->FindService<PhysicsWorld>()) world->OnRigidbodyDisabled(*this);
+        if (BodyRegistry* world = BodyRegistry::Find(*rt)) world->OnRigidbodyDisabled(*this);
 }
 
 Rigidbody::~Rigidbody() {

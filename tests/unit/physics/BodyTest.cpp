@@ -283,4 +283,67 @@ TEST_F(PhysicsTest, ScalingALoneStaticOrKinematicColliderResizesIt) {
     }
 }
 
+// Every kind of shape takes its new size in place, as the class it was built
+// with (a capsule keeps its axis): a ray from above finds the scaled top, and
+// a ray from the side finds the scaled flank.
+TEST_F(PhysicsTest, EveryLoneStaticShapeScalesToItsNewSize) {
+    struct ShapeCase {
+        const char* name;
+        std::function<void(GameObject&)> addShape;
+        Vector3 scale;
+        float top;   // of the scaled shape, above its object's origin
+        float side;  // half width along x
+    };
+    const std::vector<ShapeCase> cases = {
+        {"Box",
+         [](GameObject& o) {
+             o.AddComponent<BoxCollider>()->size = {1, 1, 1};
+         },
+         {2, 3, 1},
+         1.5f,
+         1.0f},
+        {"Sphere", [](GameObject& o) { o.AddComponent<SphereCollider>()->radius = 0.5f; }, {2, 2, 2}, 1.0f, 1.0f},
+        {"CapsuleAlongX",
+         [](GameObject& o) {
+             auto* c = o.AddComponent<CapsuleCollider>();
+             c->radius = 0.25f;
+             c->height = 2;
+             c->direction = 0;
+         },
+         {2, 2, 2},
+         0.5f,
+         2.0f},
+        {"Cylinder",
+         [](GameObject& o) {
+             auto* c = o.AddComponent<CylinderCollider>();
+             c->radius = 0.5f;
+             c->height = 1;
+         },
+         {1, 3, 1},
+         1.5f,
+         0.5f},
+    };
+    std::vector<GameObject*> objects;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        GameObject* o = GameObject::Create(cases[i].name);
+        o->transform().SetPosition({static_cast<float>(i) * 10.0f, 0, 0});
+        cases[i].addShape(*o);
+        objects.push_back(o);
+    }
+    Steps(1);
+    for (size_t i = 0; i < cases.size(); ++i) objects[i]->transform().SetLocalScale(cases[i].scale);
+    Steps(1);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const float x = static_cast<float>(i) * 10.0f;
+        const auto top = Physics::Raycast({x, 10, 0}, {0, -1, 0});
+        ASSERT_TRUE(top.has_value());
+        EXPECT_EQ(top->gameObject.get(), objects[i]);
+        EXPECT_NEAR(top->point.y, cases[i].top, 0.02f);
+        const auto side = Physics::Raycast({x - 4.5f, 0, 0}, {1, 0, 0}, 4.5f);
+        ASSERT_TRUE(side.has_value());
+        EXPECT_NEAR(side->point.x, x - cases[i].side, 0.02f);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,311 @@
+// Bodies: which Bullet object each collider belongs to. Colliders and
+// rigidbodies queue themselves here; Flush builds what is pending, a static
+// collider or a trigger on a body as a body of its own, a Rigidbody's solid
+// colliders as one (compound) body.
+#include <algorithm>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsShapes.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+Rigidbody* OwnerOf(const Collider& c) {
+    for (const GameObject* o = &c.gameObject(); o; o = o->parentObject())
+        for (const auto& comp : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+std::unique_ptr<btRigidBody> MakeObject(float mass, btCollisionShape& shape, const btTransform& pose) {
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) shape.calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
+    info.m_startWorldTransform = pose;
+    return std::make_unique<btRigidBody>(info);
+}
+
+}  // namespace
+
+// --- component registration -----------------------------------------------------
+
+void PhysicsWorld::OnColliderEnabled(Collider& c) {
+    if (++nextColliderId_ == 0) ++nextColliderId_;
+    c.worldId_ = nextColliderId_;
+    pendingColliders_.emplace_back(&c);
+}
+
+void PhysicsWorld::OnColliderDisabled(Collider& c) {
+    c.worldId_ = 0;
+    DetachCollider(c);
+}
+
+void PhysicsWorld::OnRigidbodyEnabled(Rigidbody& rb) { MarkDirty(rb); }
+
+void PhysicsWorld::OnRigidbodyDisabled(Rigidbody& rb) {
+    // Its colliders fall back to a Rigidbody further up, or become static.
+    for (auto& body : bodies_)
+        if (body->rigidbody == &rb)
+            for (Collider* c : body->colliders) pendingColliders_.emplace_back(c);
+    TearDown(rb);
+    rb.dirty_ = false;
+}
+
+void PhysicsWorld::MarkDirty(Rigidbody& rb) {
+    if (rb.dirty_) return;
+    rb.dirty_ = true;
+    dirtyRigidbodies_.emplace_back(&rb);
+}
+
+void PhysicsWorld::DetachCollider(Collider& c) {
+    PhysicsBody* body = c.body_;
+    if (!body) return;
+    if (body->rigidbody && body->isMain) {
+        Rigidbody& rb = *body->rigidbody;
+        TearDown(rb);
+        MarkDirty(rb);
+    } else {
+        RemoveBody(*body);
+    }
+}
+
+void PhysicsWorld::Flush() {
+    while (!pendingColliders_.empty() || !dirtyRigidbodies_.empty()) {
+        auto pending = std::move(pendingColliders_);
+        pendingColliders_.clear();
+        for (auto& ref : pending) {
+            Collider* c = ref.get();
+            if (!c || c->worldId_ == 0 || c->body_ || !c->isActiveAndEnabled()) continue;
+            if (Rigidbody* rb = OwnerOf(*c)) {
+                MarkDirty(*rb);
+            } else {
+                BuildSingle(*c, nullptr);
+            }
+        }
+        auto dirty = std::move(dirtyRigidbodies_);
+        dirtyRigidbodies_.clear();
+        for (auto& ref : dirty) {
+            Rigidbody* rb = ref.get();
+            if (!rb || !rb->dirty_) continue;
+            rb->dirty_ = false;
+            if (rb->isActiveAndEnabled()) Rebuild(*rb);
+        }
+    }
+    ReservePairs();
+}
+
+// --- the world's list ------------------------------------------------------------
+
+PhysicsBody& PhysicsWorld::AddBody(std::unique_ptr<PhysicsBody> body) {
+    btRigidBody& o = *body->object;
+    o.setUserPointer(body.get());
+    int flags = o.getCollisionFlags();
+    if (body->kinematic) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        o.setActivationState(DISABLE_DEACTIVATION);
+    }
+    if (body->trigger) {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    } else {
+        flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    }
+    o.setCollisionFlags(flags);
+    body->index = bodies_.size();
+    body->version = body->transform->version();
+    for (Collider* c : body->colliders) {
+        c->body_ = body.get();
+        c->builtVersion_ = c->transform().version();
+    }
+    world_->addRigidBody(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    bodies_.push_back(std::move(body));
+    return *bodies_.back();
+}
+
+void PhysicsWorld::RemoveBody(PhysicsBody& body) {
+    world_->removeRigidBody(body.object.get());
+    for (Collider* c : body.colliders)
+        if (c->body_ == &body) c->body_ = nullptr;
+    if (body.isMain && body.rigidbody && body.rigidbody->body_ == &body) body.rigidbody->body_ = nullptr;
+    const size_t index = body.index;
+    if (index != bodies_.size() - 1) {
+        std::swap(bodies_[index], bodies_.back());
+        bodies_[index]->index = index;
+    }
+    bodies_.pop_back();
+}
+
+void PhysicsWorld::TearDown(Rigidbody& rb) {
+    for (size_t i = bodies_.size(); i-- > 0;)
+        if (i < bodies_.size() && bodies_[i]->rigidbody == &rb) RemoveBody(*bodies_[i]);
+    rb.body_ = nullptr;
+}
+
+// --- building bodies ----------------------------------------------------------------
+
+void PhysicsWorld::BuildSingle(Collider& c, Rigidbody* owner) {
+    auto body = std::make_unique<PhysicsBody>();
+    const ShapeDesc d = c.Describe();
+    Transform& t = c.transform();
+    body->rigidbody = owner;
+    body->transform = &t;
+    body->layerObject = &c.gameObject();
+    body->layer = c.gameObject().layer();
+    // A trigger on a body follows it as a kinematic object.
+    body->kinematic = owner != nullptr;
+    body->trigger = d.isTrigger;
+    body->colliders.push_back(&c);
+    Vector3 pos;
+    Quaternion rot;
+    RelativePose(c, t, pos, rot);
+    body->offset = pos;
+    c.built_ = d;
+    c.builtScale_ = t.lossyScale();
+    body->shape = MakeShape(d, c.builtScale_);
+    body->object = MakeObject(0, *body->shape, PoseOf(*body));
+    AddBody(std::move(body));
+}
+
+void PhysicsWorld::Rebuild(Rigidbody& rb) {
+    TearDown(rb);
+    std::vector<Collider*> solids;
+    std::vector<Collider*> triggers;
+    GatherColliders(rb, solids, triggers);
+    PhysicsBody& body = BuildMain(rb, solids);
+    TakeOverFields(body, rb);
+    for (Collider* c : triggers) BuildSingle(*c, &rb);
+}
+
+void PhysicsWorld::GatherColliders(Rigidbody& rb, std::vector<Collider*>& solids, std::vector<Collider*>& triggers) {
+    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
+        if (c->worldId_ == 0 || !c->isActiveAndEnabled() || OwnerOf(*c) != &rb) continue;
+        if (c->body_) DetachCollider(*c);
+        (c->isTrigger ? triggers : solids).push_back(c);
+    }
+}
+
+PhysicsBody& PhysicsWorld::BuildMain(Rigidbody& rb, const std::vector<Collider*>& solids) {
+    auto body = std::make_unique<PhysicsBody>();
+    body->rigidbody = &rb;
+    body->isMain = true;
+    body->transform = &rb.transform();
+    body->layerObject = &rb.gameObject();
+    body->layer = rb.gameObject().layer();
+    body->kinematic = rb.isKinematic;
+    body->dynamic = !rb.isKinematic;
+    body->colliders = solids;
+    BuildMainShape(*body, solids);
+    const float mass = body->dynamic ? std::max(rb.mass, kMinMass) : 0.0f;
+    body->object = MakeObject(mass, *body->shape, PoseOf(*body));
+    if (!solids.empty()) {
+        body->object->setFriction(solids[0]->material.dynamicFriction);
+        body->object->setRestitution(solids[0]->material.bounciness);
+    }
+    btRigidBody& o = *body->object;
+    if (body->dynamic) {
+        o.setLinearVelocity(ToBt(rb.velocity));
+        o.setAngularVelocity(ToBt(rb.angularVelocity));
+        if (!rb.useGravity) o.setFlags(o.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    }
+    return AddBody(std::move(body));
+}
+
+// No solid collider makes an empty shape, one unrotated collider its own
+// shape, anything else a compound around the parts' centre of mass.
+void PhysicsWorld::BuildMainShape(PhysicsBody& body, const std::vector<Collider*>& solids) {
+    struct Part {
+        ShapeDesc desc;
+        Vector3 scale;
+        Vector3 pos;
+        Quaternion rot;
+    };
+    std::vector<Part> parts;
+    for (Collider* c : solids) {
+        Part p{c->Describe(), c->transform().lossyScale(), {}, {}};
+        RelativePose(*c, *body.transform, p.pos, p.rot);
+        c->built_ = p.desc;
+        c->builtScale_ = p.scale;
+        parts.push_back(p);
+    }
+    if (parts.empty()) {
+        body.shape = std::make_unique<btEmptyShape>();
+        return;
+    }
+    if (parts.size() == 1 && NearlyIdentity(parts[0].rot)) {
+        body.shape = MakeShape(parts[0].desc, parts[0].scale);
+        body.offset = parts[0].pos;
+        return;
+    }
+    // Centre of mass at the volume-weighted centre of the parts.
+    Vector3 com(0.0f);
+    float total = 0;
+    for (const Part& p : parts) {
+        const float v = std::max(Volume(p.desc, p.scale), 1e-9f);
+        com += p.pos * v;
+        total += v;
+    }
+    com /= total;
+    auto compound = std::make_unique<btCompoundShape>();
+    for (const Part& p : parts) {
+        body.children.push_back(MakeShape(p.desc, p.scale));
+        compound->addChildShape(btTransform(ToBt(p.rot), ToBt(p.pos - com)), body.children.back().get());
+    }
+    body.compound = true;
+    body.offset = com;
+    body.shape = std::move(compound);
+}
+
+// The new body starts from the Rigidbody's fields as they are now.
+void PhysicsWorld::TakeOverFields(PhysicsBody& body, Rigidbody& rb) {
+    rb.syncedVelocity_ = rb.velocity;
+    rb.syncedAngularVelocity_ = rb.angularVelocity;
+    rb.appliedMass_ = rb.mass;
+    rb.appliedKinematic_ = rb.isKinematic;
+    rb.body_ = &body;
+    rb.appliedGravity_ = !rb.useGravity;  // forces ApplySettings to set gravity after the world did
+    rb.appliedDrag_ = -1;
+    rb.appliedConstraints_ = ~rb.constraints;
+    ApplySettings(body, rb, lastDt_);
+}
+
+bool PhysicsWorld::Rescale(PhysicsBody& body, Collider& c) {
+    // A dynamic body's mass properties follow its shape, and a compound's
+    // centre of mass moves: those are built afresh. A lone static or kinematic
+    // collider (a button dipping, a tweened wall) only needs a new shape on the
+    // same object, without a new body, object and pair every frame it scales.
+    if (body.dynamic || body.compound || body.colliders.size() != 1 || &c.transform() != body.transform) return false;
+    // The stale check found the description unchanged, so the shape keeps its
+    // class and is rebuilt in its own memory: scaling every frame allocates nothing.
+    c.builtScale_ = c.transform().lossyScale();
+    ResizeShape(*body.shape, c.built_, c.builtScale_);
+    Vector3 pos;
+    Quaternion rot;
+    RelativePose(c, *body.transform, pos, rot);
+    body.offset = pos;
+    btRigidBody& o = *body.object;
+    o.setCollisionShape(body.shape.get());
+    // The pairs' cached algorithms were made for the old shape.
+    if (btBroadphaseProxy* proxy = o.getBroadphaseHandle())
+        world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+    // Placed now, as a new body would be: a kinematic body's previous pose
+    // stays out of it, or the jump of its offset would push like a velocity.
+    const btTransform pose = PoseOf(body);
+    o.setWorldTransform(pose);
+    o.setInterpolationWorldTransform(pose);
+    world_->updateSingleAabb(&o);
+    body.version = body.transform->version();
+    return true;
+}
+
+void PhysicsWorld::ApplyTorqueImpulse(Rigidbody& rb, const Vector3& torqueImpulse) {
+    Flush();
+    if (!rb.body_ || !rb.body_->dynamic) return;
+    const Vector3 factor = rb.AngularFactor();
+    const btVector3 change = rb.body_->object->getInvInertiaTensorWorld() * ToBt(torqueImpulse * factor);
+    rb.angularVelocity += FromBt(change) * factor;
+}
+
+}  // namespace engine

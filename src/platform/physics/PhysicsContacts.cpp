@@ -1,0 +1,365 @@
+// Contacts: after each step, Bullet's manifolds become one state per touching
+// collider pair, and the pairs' enter/stay/exit hooks are delivered to the
+// colliders' objects and their bodies' objects.
+#include <algorithm>
+#include <string>
+
+#include "platform/core/CatchAndLog.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+// Below this relative speed a new contact grips with static friction.
+constexpr float kStaticFrictionSpeed = 0.05f;
+
+// Averages the two colliders' materials on every new contact point.
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                      const btCollisionObjectWrapper* w1, int, int index1) {
+    const PhysicsBody* b0 = PhysicsBody::Of(w0->getCollisionObject());
+    const PhysicsBody* b1 = PhysicsBody::Of(w1->getCollisionObject());
+    if (!b0 || !b1) return false;
+    const Collider* c0 = b0->ColliderAt(index0);
+    const Collider* c1 = b1->ColliderAt(index1);
+    if (!c0 || !c1) return false;
+    const PhysicMaterial& m0 = c0->material;
+    const PhysicMaterial& m1 = c1->material;
+    const auto* r0 = btRigidBody::upcast(w0->getCollisionObject());
+    const auto* r1 = btRigidBody::upcast(w1->getCollisionObject());
+    btVector3 relative(0, 0, 0);
+    if (r0) relative += r0->getVelocityInLocalPoint(cp.getPositionWorldOnA() - r0->getCenterOfMassPosition());
+    if (r1) relative -= r1->getVelocityInLocalPoint(cp.getPositionWorldOnB() - r1->getCenterOfMassPosition());
+    const bool atRest = relative.length2() < kStaticFrictionSpeed * kStaticFrictionSpeed;
+    cp.m_combinedFriction =
+        atRest ? (m0.staticFriction + m1.staticFriction) * 0.5f : (m0.dynamicFriction + m1.dynamicFriction) * 0.5f;
+    cp.m_combinedRestitution = (m0.bounciness + m1.bounciness) * 0.5f;
+    return true;
+}
+
+template <typename F>
+void CallHook(Component& c, const char* hook, F&& fn) {
+    CallLogged(std::forward<F>(fn), [&c, hook] { return HookContext(c, hook); });
+}
+
+// Only solid bodies report collisions, and those are main bodies or static.
+Vector3 VelocityOf(const PhysicsBody& body) { return body.isMain ? body.velocityAtStep : Vector3(0.0f); }
+
+}  // namespace
+
+void PhysicsWorld::InstallMaterialCallback() { gContactAddedCallback = &CombineMaterials; }
+
+// --- collecting --------------------------------------------------------------------
+
+void PhysicsWorld::CollectContacts() {
+    touched_.clear();
+    const int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) CollectManifold(*dispatcher_->getManifoldByIndexInternal(i));
+}
+
+void PhysicsWorld::CollectManifold(btPersistentManifold& m) {
+    const int count = m.getNumContacts();
+    if (count == 0) return;
+    const PhysicsBody* b0 = PhysicsBody::Of(m.getBody0());
+    const PhysicsBody* b1 = PhysicsBody::Of(m.getBody1());
+    if (!b0 || !b1) return;
+    const bool trigger = b0->trigger || b1->trigger;
+    PairState* pair = nullptr;
+    bool swapped = false;
+    for (int j = 0; j < count; ++j) {
+        const btManifoldPoint& pt = m.getContactPoint(j);
+        // The solver acts on every point of a manifold, so every point is a
+        // contact; a trigger reports actual overlap only.
+        if (trigger && pt.getDistance() > 0) continue;
+        // Each point of a compound's manifold may belong to another child.
+        if (!pair || b0->compound || b1->compound) {
+            PairState* found = PairOf(m, *b0, *b1, pt, swapped);
+            if (!found) continue;
+            pair = found;
+        }
+        // Bullet's normal points from body 1 to body 0.
+        const Vector3 normal = FromBt(pt.m_normalWorldOnB);
+        pair->samples.push_back({(FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f,
+                                 swapped ? -normal : normal, pt.getDistance()});
+    }
+}
+
+// The pair a contact point stands for, marked as touched this step; null for
+// a point between colliders that are not (or no longer) in the world.
+PhysicsWorld::PairState* PhysicsWorld::PairOf(btPersistentManifold& m, const PhysicsBody& b0, const PhysicsBody& b1,
+                                              const btManifoldPoint& pt, bool& swapped) {
+    // A manifold between two single shapes is always the same pair; it
+    // remembers that pair's slot in a field Bullet leaves unused (and zeroes
+    // for a new manifold), which spares the colliders and the map lookup.
+    const bool cacheable = !b0.compound && !b1.compound;
+    PairState* pair = cacheable ? CachedPair(m) : nullptr;
+    if (pair) {
+        swapped = pair->swapped;
+    } else {
+        Collider* c0 = b0.ColliderAt(pt.m_index0);
+        Collider* c1 = b1.ColliderAt(pt.m_index1);
+        if (!c0 || !c1 || c0 == c1 || c0->worldId_ == 0 || c1->worldId_ == 0) return nullptr;
+        swapped = c0->worldId_ > c1->worldId_;
+        Collider& a = swapped ? *c1 : *c0;
+        Collider& b = swapped ? *c0 : *c1;
+        const uint64_t key = (static_cast<uint64_t>(a.worldId_) << 32) | b.worldId_;
+        pair = &FindOrAddPair(key, a, b, b0.trigger || b1.trigger);
+        if (cacheable) {
+            m.m_companionIdA = pair->slot + 1;
+            pair->manifold = &m;
+            pair->swapped = swapped;
+        }
+    }
+    if (pair->seenStep != stepIndex_) {
+        pair->seenStep = stepIndex_;
+        pair->samples.clear();
+        const PhysicsBody& bodyA = swapped ? b1 : b0;
+        const PhysicsBody& bodyB = swapped ? b0 : b1;
+        pair->relativeVelocity = VelocityOf(bodyB) - VelocityOf(bodyA);
+        // What PairAsleep would say now; a collider's body is the body it is listed in.
+        const auto awake = [](const PhysicsBody& body) { return body.rigidbody && body.object->isActive(); };
+        pair->quiet = !awake(b0) && !awake(b1);
+        touched_.push_back(pair);
+    }
+    return pair;
+}
+
+PhysicsWorld::PairState& PhysicsWorld::FindOrAddPair(uint64_t key, Collider& a, Collider& b, bool trigger) {
+    auto it = pairs_.find(key);
+    if (it != pairs_.end()) return it->second;
+    // Reuse the node (and sample buffer) of a pair that ended.
+    if (sparePairs_.empty()) {
+        it = pairs_.try_emplace(key).first;
+    } else {
+        auto node = std::move(sparePairs_.back());
+        sparePairs_.pop_back();
+        node.key() = key;
+        it = pairs_.insert(std::move(node)).position;
+    }
+    PairState& pair = it->second;
+    pair.key = key;
+    pair.manifold = nullptr;
+    pair.a = &a;
+    pair.b = &b;
+    pair.idA = a.worldId_;
+    pair.idB = b.worldId_;
+    pair.trigger = trigger;
+    if (freeSlots_.empty()) {
+        pair.slot = static_cast<int>(slots_.size());
+        slots_.push_back(&pair);
+    } else {
+        pair.slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        slots_[static_cast<size_t>(pair.slot)] = &pair;
+    }
+    return pair;
+}
+
+// Pairs come and go as bodies touch. Nodes for a few per body are made while
+// bodies are built, so a step that meets new pairs takes them from the spares
+// instead of the heap.
+void PhysicsWorld::ReservePairs() {
+    const size_t wanted = bodies_.size() * kPairsPerBody;
+    if (wanted <= reservedPairs_) return;
+    reservedPairs_ = wanted;
+    pairs_.reserve(wanted);
+    slots_.reserve(wanted);
+    freeSlots_.reserve(wanted);
+    touched_.reserve(wanted);
+    exits_.reserve(wanted);
+    sparePairs_.reserve(wanted);
+    for (size_t have = pairs_.size() + sparePairs_.size(); have < wanted; ++have) {
+        // A node only comes out of a map: made under key 0, which no pair has.
+        auto node = pairs_.extract(pairs_.try_emplace(0).first);
+        node.mapped().samples.reserve(4);
+        sparePairs_.push_back(std::move(node));
+    }
+}
+
+PhysicsWorld::PairState* PhysicsWorld::CachedPair(const btPersistentManifold& m) const {
+    const int slotPlusOne = m.m_companionIdA;
+    const auto index = static_cast<size_t>(slotPlusOne) - 1;
+    if (slotPlusOne <= 0 || index >= slots_.size()) return nullptr;
+    // A freed slot may hold another pair by now; only the manifold's own pair counts.
+    PairState* pair = slots_[index];
+    return pair && pair->manifold == &m ? pair : nullptr;
+}
+
+void PhysicsWorld::CountContacts(int& manifolds, int& points) const {
+    manifolds = points = 0;
+    for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+        const int n = dispatcher_->getManifoldByIndexInternal(i)->getNumContacts();
+        manifolds += n > 0;
+        points += n;
+    }
+}
+
+bool PhysicsWorld::PairLive(const PairState& pair) const {
+    const Collider* a = pair.a.get();
+    const Collider* b = pair.b.get();
+    if (!a || !b || a->worldId_ != pair.idA || b->worldId_ != pair.idB) return false;
+    if (!a->isActiveAndEnabled() || !b->isActiveAndEnabled()) return false;
+    if (runtime_ && (runtime_->IsDestroyQueued(*a) || runtime_->IsDestroyQueued(*b))) return false;
+    return true;
+}
+
+bool PhysicsWorld::PairAsleep(const PairState& pair) const {
+    const Collider* a = pair.a.get();
+    const Collider* b = pair.b.get();
+    if (!a || !b) return false;
+    const auto awake = [](const Collider* c) {
+        return c->body_ && c->body_->rigidbody && c->body_->object->isActive();
+    };
+    return !awake(a) && !awake(b);
+}
+
+// --- delivering --------------------------------------------------------------------
+
+void PhysicsWorld::DeliverContacts() {
+    FindEndedPairs();
+    DeliverTouched();
+    DeliverEnded();
+    RecycleEnded();
+}
+
+void PhysicsWorld::FindEndedPairs() {
+    exits_.clear();
+    // Touched pairs are distinct map entries, so equal counts mean none ended.
+    if (touched_.size() == pairs_.size()) return;
+    for (const auto& [key, pair] : pairs_)
+        if (pair.seenStep != stepIndex_) exits_.push_back(key);
+    std::sort(exits_.begin(), exits_.end());
+}
+
+void PhysicsWorld::DeliverTouched() {
+    // Until a hook runs, the pairs are as they were collected.
+    const uint64_t hooksAtStart = hookCalls_;
+    for (PairState* touched : touched_) {
+        PairState& pair = *touched;
+        // Resting piles stay quiet while everything in them sleeps. Such a pair
+        // is checked before its liveness: a dead one delivers nothing either
+        // way, and it is dropped as soon as it is no longer touched.
+        if (pair.touching && (hookCalls_ == hooksAtStart ? pair.quiet : PairAsleep(pair))) continue;
+        if (!PairLive(pair)) {
+            exits_.push_back(pair.key);  // gone: dropped without an exit
+            continue;
+        }
+        const Phase phase = pair.touching ? Phase::Stay : Phase::Enter;
+        pair.touching = true;
+        Deliver(pair, phase);
+    }
+}
+
+void PhysicsWorld::DeliverEnded() {
+    const size_t exitCount = exits_.size();
+    for (size_t i = 0; i < exitCount; ++i) {
+        auto it = pairs_.find(exits_[i]);
+        if (it == pairs_.end()) continue;
+        PairState& pair = it->second;
+        if (pair.seenStep != stepIndex_ && pair.touching && PairLive(pair)) Deliver(pair, Phase::Exit);
+    }
+}
+
+// Ended pairs free their slot and keep their node for the next new pair.
+void PhysicsWorld::RecycleEnded() {
+    for (const uint64_t key : exits_) {
+        auto it = pairs_.find(key);
+        if (it == pairs_.end()) continue;
+        slots_[static_cast<size_t>(it->second.slot)] = nullptr;
+        freeSlots_.push_back(it->second.slot);
+        if (sparePairs_.size() >= std::max(kMaxSparePairs, reservedPairs_)) {
+            pairs_.erase(it);
+            continue;
+        }
+        auto node = pairs_.extract(it);
+        PairState& spare = node.mapped();
+        spare.a.reset();
+        spare.b.reset();
+        spare.touching = false;
+        spare.seenStep = 0;
+        spare.samples.clear();
+        sparePairs_.push_back(std::move(node));
+    }
+}
+
+void PhysicsWorld::Deliver(PairState& pair, Phase phase) {
+    uint64_t liveAt = hookCalls_;
+    if (DeliverSide(pair, true, phase, liveAt)) DeliverSide(pair, false, phase, liveAt);
+}
+
+bool PhysicsWorld::DeliverSide(PairState& pair, bool sideA, Phase phase, uint64_t& liveAt) {
+    // Only a hook can destroy or deactivate either side, so the pair is looked
+    // at again only once one has run since it was last found live.
+    const auto live = [&] {
+        if (liveAt == hookCalls_) return true;
+        if (!PairLive(pair)) return false;
+        liveAt = hookCalls_;
+        return true;
+    };
+    if (!live()) return false;
+    Collider* self = sideA ? pair.a.get() : pair.b.get();
+    Collider* other = sideA ? pair.b.get() : pair.a.get();
+    Collision collision;
+    if (!pair.trigger) {
+        scratch_.clear();
+        for (const ContactSample& s : pair.samples)
+            scratch_.push_back({s.point, sideA ? s.normal : -s.normal, s.separation, self, other});
+        collision.collider = other;
+        collision.gameObject = &other->gameObject();
+        collision.rigidbody = other->attachedRigidbody();
+        collision.relativeVelocity = sideA ? pair.relativeVelocity : -pair.relativeVelocity;
+        collision.contacts = scratch_;
+    }
+    GameObject* receivers[2] = {&self->gameObject(), nullptr};
+    if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != receivers[0])
+        receivers[1] = &rb->gameObject();
+    static constexpr const char* kCollisionHooks[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
+    static constexpr const char* kTriggerHooks[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
+    const char* hook = (pair.trigger ? kTriggerHooks : kCollisionHooks)[static_cast<int>(phase)];
+    for (GameObject* receiver : receivers) {
+        if (!receiver) continue;
+        for (size_t i = 0;; ++i) {
+            // Any hook may destroy or deactivate either side; stop as soon as one does.
+            if (!live()) return false;
+            const auto& components = receiver->components();
+            if (i >= components.size()) break;
+            Component& c = *components[i];
+            if (!c.isActiveAndEnabled() || (runtime_ && runtime_->IsDestroyQueued(c))) continue;
+            ++hookCalls_;
+            CallHook(c, hook, [&] {
+                if (pair.trigger) {
+                    switch (phase) {
+                        case Phase::Enter:
+                            c.OnTriggerEnter(*other);
+                            break;
+                        case Phase::Stay:
+                            c.OnTriggerStay(*other);
+                            break;
+                        case Phase::Exit:
+                            c.OnTriggerExit(*other);
+                            break;
+                    }
+                } else {
+                    switch (phase) {
+                        case Phase::Enter:
+                            c.OnCollisionEnter(collision);
+                            break;
+                        case Phase::Stay:
+                            c.OnCollisionStay(collision);
+                            break;
+                        case Phase::Exit:
+                            c.OnCollisionExit(collision);
+                            break;
+                    }
+                }
+            });
+        }
+    }
+    return true;
+}
+
+}  // namespace engine
