@@ -24,7 +24,7 @@ inline std::atomic<long> allocations{0};
 
 namespace trace {
 constexpr int kDepth = 20;
-constexpr int kPerFrame = 512;
+constexpr int kPerFrame = 4096;
 constexpr int kDistinct = 4096;
 struct Stack {
     void* frames[kDepth];
