@@ -102,14 +102,16 @@ void Runtime::RunPosted() {
 
 void Runtime::RunStarts() {
     if (pendingStart_.empty()) return;
-    auto batch = std::move(pendingStart_);
-    pendingStart_.clear();
-    for (auto& ref : batch) {
+    // Swapped with a batch list that keeps its capacity (a move would leave
+    // the queue to allocate afresh for the next object switched on).
+    startBatch_.swap(pendingStart_);
+    for (auto& ref : startBatch_) {
         Component* c = ref.get();
         if (!c || c->started_ || !c->live_ || c->destroying_) continue;
         c->started_ = true;
         SafeCall(*c, "Start", [c] { c->Start(); });
     }
+    startBatch_.clear();
 }
 
 void Runtime::RunFixedSteps() {

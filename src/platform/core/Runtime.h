@@ -137,6 +137,7 @@ private:
     std::vector<Component*> live_;
     bool liveHasHoles_ = false;
     std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Component>> startBatch_;
     struct PendingObjectDestroy {
         Ref<GameObject> object;
         double at;
