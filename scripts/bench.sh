@@ -10,8 +10,8 @@
 #   scripts/bench.sh --report     only rebuild the table from the last run
 #   BENCH_FILTER=physics scripts/bench.sh   run only benchmarks whose name matches
 #
-# A level type's frame benchmark is picked up by itself: any bench/<name>.cpp
-# that includes a header from src/levels/<type>/ gets its rows (see bench/README.md).
+# Every level type gets its rows from bench_level_frames, which finds the types
+# in the level lists by themselves (see bench/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -23,7 +23,7 @@ for arg in "$@"; do
     case $arg in
         --no-build) build=0 ;;
         --report) build=0 run=0 ;;
-        -h | --help) sed -n 2,17p "$0"; exit 0 ;;
+        -h | --help) sed -n 2,14p "$0"; exit 0 ;;
         *) echo "bench.sh: unknown option $arg" >&2; exit 2 ;;
     esac
 done
@@ -61,22 +61,10 @@ if ((run)); then
     done
 fi
 
-# Level types: bench/<type>.cpp named after the type's bot (sort_stuff for
-# src/bot/SortStuffBot.cpp), or including a header of src/levels/<type>/.
-level_benches=""
-for src in bench/*.cpp; do
-    name=$(basename "$src" .cpp)
-    flat=$(tr -d _ <<<"$name" | tr '[:upper:]' '[:lower:]')
-    bots=$(find src/bot -maxdepth 1 -name '*Bot.cpp' -printf '%f\n' | sed 's/Bot\.cpp$//' | tr '[:upper:]' '[:lower:]')
-    if grep -qx "$flat" <<<"$bots" || grep -q '#include "levels/[a-z_]*/' "$src"; then
-        level_benches+=" $name"
-    fi
-done
+python3 - "$out" <<'PY'
+import json, math, os, re, statistics, sys
 
-python3 - "$out" $level_benches <<'PY'
-import json, math, os, statistics, sys
-
-out, level_benches = sys.argv[1], sys.argv[2:]
+out = sys.argv[1]
 
 def load(name):
     try:
@@ -164,48 +152,33 @@ empty_p99 = empty.get("p99 us") if empty else None
 row("empty-scene frame (floor) median", empty_p50, None, "", None, "us",
     note="p99 %.1f us, %.2f allocs/frame" % (empty_p99 or 0, empty.get("allocs/frame", 0)) if empty else "no result")
 
-def counter(b, *names):
-    for n in names:
-        if n in b:
-            return b[n]
-    return None
+# Every level type, from the one level-frame benchmark (a type per template-name prefix).
+def words(camel):
+    spaced = re.sub(r"(?<=[a-z0-9])(?=[A-Z])", " ", camel)
+    return spaced[:1] + spaced[1:].lower()
 
-def alloc_counter(b):
-    keys = [k for k in b if "alloc" in k and "frame" in k and "%" not in k and "allocating" not in k]
-    keys.sort(key=lambda k: (not k.startswith("play"), len(k)))
-    return (keys[0], b[keys[0]]) if keys else (None, None)
-
-for name in level_benches:
-    runs = load(name)
-    frames = [b for b in runs if b.get("run_type") == "iteration" and
-              ("p50 us" in b or "play p50 us" in b or "PlayedByBot" in b["name"] or "GameFrame" in b["name"])]
-    frames.sort(key=lambda b: ("p50 us" not in b and "play p50 us" not in b, "PlayedByBot" not in b["name"]))
-    label = name.replace("_", " ")
-    if frames:
-        f = frames[0]
-        p50 = counter(f, "play p50 us", "p50 us")
-        if p50 is None:
-            p50 = micros(f)
-        p99 = counter(f, "play p99 us", "p99 us")
-        row(label + ": frame median (CPU, headless, bot)", p50, empty_p50, "<= 1000 us", verdict(p50 <= 1000), "us",
-            note=f["name"] + ("" if counter(f, "play p50 us", "p50 us") is not None else " (mean)"))
-        row(label + ": frame p99", p99, empty_p99, "<= 2000 us", verdict(None if p99 is None else p99 <= 2000), "us",
-            note="" if p99 is not None else "not reported")
-        key, allocs = alloc_counter(f)
-        row(label + ": allocations per frame (average over play)", allocs, None, "0 in a steady frame",
-            verdict(None if allocs is None else allocs == 0), "", note=key or "not reported")
-    else:
-        row(label + ": frame", None, empty_p50, "<= 1000 us", None, "us", note="no frame benchmark found")
-    loads = [b for b in runs if b.get("run_type") == "iteration" and ("LoadLevel" in b["name"] or "Instantiate" in b["name"])]
-    if loads:
-        l = loads[0]
-        row(label + ": level load (cached template)", micros(l) / 1e3, None, "<= 5 ms", verdict(micros(l) <= 5000), "ms",
-            note=l["name"])
-    else:
-        row(label + ": level load", None, None, "<= 5 ms", None, "ms", note="not reported")
+level_runs = [b for b in load("level_frames") if b["name"].startswith("BM_LevelFrame/")]
+if not level_runs:
+    row("level types: frame", None, empty_p50, "<= 1000 us", None, "us", note="no result from bench_level_frames")
+for f in level_runs:
+    label = words(f["name"].split("/")[1])
+    p50, p99 = f.get("p50 us"), f.get("p99 us")
+    row(label + ": frame median (CPU, headless, bot)", p50, empty_p50, "<= 1000 us",
+        verdict(None if p50 is None else p50 <= 1000), "us",
+        note="%d frames, %d templates, %d won, %d lost" % (f.get("frames", 0), f.get("templates", 0),
+                                                          f.get("wins", 0), f.get("losses", 0)))
+    row(label + ": frame p99", p99, empty_p99, "<= 2000 us", verdict(None if p99 is None else p99 <= 2000), "us",
+        note="worst %.0f us" % f.get("max us", 0))
+    steady = f.get("steady allocs/frame")
+    row(label + ": allocations per steady frame", steady, None, "0", verdict(None if steady is None else steady == 0),
+        note="%d of %d steady frames allocate; %.2f per frame over all frames" % (
+            f.get("steady frames allocating", 0), f.get("steady frames", 0), f.get("allocs/frame", 0)))
+    load_us = f.get("load us")
+    row(label + ": level load (cached template)", None if load_us is None else load_us / 1e3, None, "<= 5 ms",
+        verdict(None if load_us is None else load_us <= 5000), "ms", note="worst %.2f ms" % (f.get("load max us", 0) / 1e3))
 
 # Every other benchmark, for seeing what moved.
-covered = {"startup", "peak_rss", "autoplay_speed", "physics", "empty_frame", *level_benches}
+covered = {"startup", "peak_rss", "autoplay_speed", "physics", "empty_frame", "level_frames"}
 for fname in sorted(os.listdir(out)):
     if not fname.endswith(".json") or fname == "results.json" or fname[:-5] in covered:
         continue

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -83,11 +84,6 @@ engine::Button* HudResetButton() {
     GameScene* hud = GameScene::SharedInstance.get();
     engine::Button* reset = hud ? hud->btnResetLevel.get() : nullptr;
     return Clickable(reset) ? reset : nullptr;
-}
-
-template <typename T>
-T* InScene() {
-    return CurrentScene().FindObjectOfType<T>();
 }
 
 class AutoplayDirector : public engine::Component {
@@ -228,13 +224,50 @@ engine::Routine AutoplayDirector::Run() {
 // Top-most screen first: the chest screen, the free item's and the offer's
 // no-thanks, the video-unavailable notice, and last the win screen's next
 // level. Null while a screen is still fading in or a no-thanks is held back.
+namespace {
+
+// The first active instance of each of Ts, as FindObjectOfType<T> finds it
+// (roots in order, each object before its children), in one walk of the
+// scene instead of one walk per type: this runs every frame of a win screen.
+template <typename... Ts>
+class FirstInScene {
+public:
+    FirstInScene() {
+        for (const auto& root : CurrentScene().roots()) {
+            if (AllFound()) break;
+            Visit(*root);
+        }
+    }
+    template <typename T>
+    T* get() const {
+        return std::get<T*>(found_);
+    }
+
+private:
+    bool AllFound() const { return (std::get<Ts*>(found_) && ...); }
+    void Visit(const engine::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        ((std::get<Ts*>(found_) = std::get<Ts*>(found_) ? std::get<Ts*>(found_) : o.GetComponent<Ts>()), ...);
+        for (const auto& child : o.children()) {
+            if (AllFound()) return;
+            Visit(*child);
+        }
+    }
+    std::tuple<Ts*...> found_{};
+};
+
+}  // namespace
+
 engine::Button* NextWinPathButton() {
+    const FirstInScene<VexaAppRaterCustomUI, RatePopup, ChestTreasureController, ShopTutorialController,
+                       OneTimeOfferController, NoAdsPanel, WinScene>
+        scene;
     // A dialog over everything first: the rating prompt (it comes after some
     // minutes of real play, so only a window run meets it) and the game's rate popup.
-    if (auto* rater = InScene<VexaAppRaterCustomUI>(); rater && Clickable(rater->neutralButton.get()))
+    if (auto* rater = scene.get<VexaAppRaterCustomUI>(); rater && Clickable(rater->neutralButton.get()))
         return rater->neutralButton.get();
-    if (auto* rate = InScene<RatePopup>(); rate && Clickable(rate->BtnClose.get())) return rate->BtnClose.get();
-    if (auto* chest = InScene<ChestTreasureController>();
+    if (auto* rate = scene.get<RatePopup>(); rate && Clickable(rate->BtnClose.get())) return rate->BtnClose.get();
+    if (auto* chest = scene.get<ChestTreasureController>();
         chest && chest->container && chest->container->activeInHierarchy()) {
         if (chest->chances > 0) {
             for (const auto& item : chest->chests) {
@@ -247,12 +280,12 @@ engine::Button* NextWinPathButton() {
         if (Clickable(chest->btnNoThanks.get())) return chest->btnNoThanks.get();
         return nullptr;
     }
-    if (auto* tutorial = InScene<ShopTutorialController>(); tutorial && Clickable(tutorial->btnNoThanks.get()))
+    if (auto* tutorial = scene.get<ShopTutorialController>(); tutorial && Clickable(tutorial->btnNoThanks.get()))
         return tutorial->btnNoThanks.get();
-    if (auto* offer = InScene<OneTimeOfferController>(); offer && Clickable(offer->btnNoThanks.get()))
+    if (auto* offer = scene.get<OneTimeOfferController>(); offer && Clickable(offer->btnNoThanks.get()))
         return offer->btnNoThanks.get();
-    if (auto* noAds = InScene<NoAdsPanel>(); noAds && Clickable(noAds->btnClose.get())) return noAds->btnClose.get();
-    if (auto* win = InScene<WinScene>(); win && Clickable(win->btnNextLevel.get())) return win->btnNextLevel.get();
+    if (auto* noAds = scene.get<NoAdsPanel>(); noAds && Clickable(noAds->btnClose.get())) return noAds->btnClose.get();
+    if (auto* win = scene.get<WinScene>(); win && Clickable(win->btnNextLevel.get())) return win->btnNextLevel.get();
     return nullptr;
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
+#include <utility>
+#include <vector>
 
 #include "levels/car/CarController.h"
 #include "levels/car/CarCrashAnim.h"
@@ -98,7 +99,14 @@ std::vector<Vector2> CarDrawingBot::PlanPath(const Rect& bounds, const std::vect
     const auto centre = [&](int x, int y) {
         return Vector2(bounds.min.x + (float(x) + 0.5f) * CELL, bounds.min.y + (float(y) + 0.5f) * CELL);
     };
-    std::vector<uint8_t> free(size_t(nx * ny), 1);
+    // The grids are kept from plan to plan: the bot plans while cars drive,
+    // and fresh grids each time would allocate in the middle of a level.
+    using Item = std::pair<float, int>;
+    thread_local std::vector<uint8_t> free, start;
+    thread_local std::vector<float> cost;
+    thread_local std::vector<int> parent, cells;
+    thread_local std::vector<Item> open;  // a binary heap, smallest first, as std::priority_queue keeps it
+    free.assign(size_t(nx * ny), 1);
     for (int y = 0; y < ny; ++y)
         for (int x = 0; x < nx; ++x)
             for (const Rect& r : blocked)
@@ -111,7 +119,7 @@ std::vector<Vector2> CarDrawingBot::PlanPath(const Rect& bounds, const std::vect
     const auto [gx, gy] = cellOf(to);
     if (!free[size_t(gy * nx + gx)]) return {};
     // The car may start where its own grown neighbours reach: it only has to leave.
-    std::vector<uint8_t> start(size_t(nx * ny), 0);
+    start.assign(size_t(nx * ny), 0);
     for (int y = 0; y < ny; ++y)
         for (int x = 0; x < nx; ++x)
             if (!free[size_t(y * nx + x)] && glm::length(centre(x, y) - from) < 2 * CELL) start[size_t(y * nx + x)] = 1;
@@ -119,20 +127,24 @@ std::vector<Vector2> CarDrawingBot::PlanPath(const Rect& bounds, const std::vect
         return x >= 0 && y >= 0 && x < nx && y < ny && (free[size_t(y * nx + x)] || start[size_t(y * nx + x)]);
     };
 
-    std::vector<float> cost(size_t(nx * ny), 1e30f);
-    std::vector<int> parent(size_t(nx * ny), -1);
-    using Item = std::pair<float, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+    cost.assign(size_t(nx * ny), 1e30f);
+    parent.assign(size_t(nx * ny), -1);
+    open.clear();
+    const auto push = [](Item item) {
+        open.push_back(item);
+        std::push_heap(open.begin(), open.end(), std::greater<>());
+    };
     const auto h = [&](int x, int y) {
         const float dx = float(std::abs(x - gx)), dy = float(std::abs(y - gy));
         return std::max(dx, dy) + 0.4142f * std::min(dx, dy);
     };
     cost[size_t(sy * nx + sx)] = 0;
-    open.push({h(sx, sy), sy * nx + sx});
+    push({h(sx, sy), sy * nx + sx});
     const int goal = gy * nx + gx;
     while (!open.empty()) {
-        const auto [f, at] = open.top();
-        open.pop();
+        std::pop_heap(open.begin(), open.end(), std::greater<>());
+        const auto [f, at] = open.back();
+        open.pop_back();
         if (at == goal) break;
         const int x = at % nx, y = at / nx;
         if (f - h(x, y) > cost[size_t(at)] + 1e-4f) continue;
@@ -146,12 +158,12 @@ std::vector<Vector2> CarDrawingBot::PlanPath(const Rect& bounds, const std::vect
                 if (c < cost[size_t(next)]) {
                     cost[size_t(next)] = c;
                     parent[size_t(next)] = at;
-                    open.push({c + h(x + dx, y + dy), next});
+                    push({c + h(x + dx, y + dy), next});
                 }
             }
     }
     if (parent[size_t(goal)] < 0 && goal != sy * nx + sx) return {};
-    std::vector<int> cells;
+    cells.clear();
     for (int at = goal; at >= 0; at = parent[size_t(at)]) cells.push_back(at);
     std::reverse(cells.begin(), cells.end());
 

@@ -23,12 +23,11 @@ void GetTheGirlCharacter::ChangeFaceDirection(int direction) {
     if (direction != 1 && direction != -1) return;
     playerDirection = direction;
     isRotating = true;
-    engine::Ref<GetTheGirlCharacter> self(this);
+    // The tween has this component as its target, so it never call back
+    // once it is gone: a plain `this` does (and needs no allocation, a Ref does).
     engine::Tween::LocalRotate(transform(), {0, direction > 0 ? 90.0f : -90.0f, 0}, TURN_TIME)
         .SetTarget(engine::Ref<engine::Object>(this))
-        .OnComplete([self] {
-            if (self) self->isRotating = false;
-        });
+        .OnComplete([this] { isRotating = false; });
 }
 
 void GetTheGirlCharacter::Update() {

@@ -16,14 +16,14 @@ void GetTheGirlPin::OnPointerDown() {
     if (isAnimation || !canMove) return;
     isAnimation = true;
     const engine::Vector3 to = transform().localPosition() + engine::Vector3(direction.x, direction.y, 0);
-    engine::Ref<GetTheGirlPin> self(this);
+    // The tween has this component as its target, so it never call back
+    // once it is gone: a plain `this` does (and needs no allocation, a Ref does).
     engine::Tween::LocalMove(transform(), to, moveDuration)
         .SetEase(engine::Ease::Linear)
         .SetTarget(engine::Ref<engine::Object>(this))
-        .OnComplete([self] {
-            if (!self) return;
-            if (self->arrowRed) self->arrowRed->SetActive(false);
-            if (self->arrowGreen) self->arrowGreen->SetActive(false);
+        .OnComplete([this] {
+            if (arrowRed) arrowRed->SetActive(false);
+            if (arrowGreen) arrowGreen->SetActive(false);
         });
     movedTrigger.Invoke();
 }

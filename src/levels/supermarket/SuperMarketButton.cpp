@@ -14,19 +14,18 @@ void SuperMarketButton::OnPointerDown() {
     if (OnClicked) OnClicked(btnValue);
     transform().SetLocalScale(originScale);
     dip_.Kill();
-    engine::Ref<SuperMarketButton> self(this);
-    dip_ = engine::Tween::To([self] { return self ? self->transform().localScale().z : 0.0f; },
-                             [self](float z) {
-                                 if (!self) return;
-                                 engine::Vector3 s = self->transform().localScale();
+    // The tweens have this component as their target, so they never call back
+    // once it is gone: a plain `this` does (and needs no allocation, a Ref does).
+    dip_ = engine::Tween::To([this] { return transform().localScale().z; },
+                             [this](float z) {
+                                 engine::Vector3 s = transform().localScale();
                                  s.z = z;
-                                 self->transform().SetLocalScale(s);
+                                 transform().SetLocalScale(s);
                              },
                              originScale.z * DIP_SCALE, DIP_TIME)
                .SetLoops(2, engine::LoopType::Yoyo)
                .SetTarget(engine::Ref<engine::Object>(this));
     unlock_.Kill();
-    unlock_ = engine::Tween::DelayedCall(LOCK_TIME, [self] {
-                  if (self) self->EnableClick();
-              }).SetTarget(engine::Ref<engine::Object>(this));
+    unlock_ =
+        engine::Tween::DelayedCall(LOCK_TIME, [this] { EnableClick(); }).SetTarget(engine::Ref<engine::Object>(this));
 }

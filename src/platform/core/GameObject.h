@@ -1,10 +1,13 @@
 #pragma once
 // A node of the scene: name, tag, layer, active flag, a Transform, ordered
 // children and ordered components. It owns its children and components.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -14,6 +17,30 @@
 namespace engine {
 
 class Scene;
+
+// dynamic_cast<T*>, quick to say no for a component type already seen not to
+// be a T. A failed dynamic_cast compares type names with strcmp down the whole
+// chain of bases, and scene searches (FindObjectOfType every frame) are mostly
+// failures. The answer depends only on the dynamic type, so misses are noted
+// per T and thread in a small table keyed by the type_info's address; a type
+// not in it (unseen, evicted, or the same type through another type_info)
+// takes the full cast.
+template <typename T>
+T* CastComponent(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        constexpr size_t kSlots = 128;
+        thread_local std::array<const std::type_info*, kSlots> misses{};
+        if (!c) return nullptr;
+        const std::type_info* type = &typeid(*c);
+        const size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
+        if (misses[slot] == type) return nullptr;
+        T* t = dynamic_cast<T*>(c);
+        if (!t) misses[slot] = type;
+        return t;
+    }
+}
 
 class GameObject : public Object {
 public:
@@ -55,14 +82,14 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+            if (auto* t = CastComponent<T>(c.get()); t && !c->destroying_) return t;
         return nullptr;
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = CastComponent<T>(c.get()); t && !c->destroying_) out.push_back(t);
         return out;
     }
     template <typename T>
@@ -125,7 +152,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = CastComponent<T>(c.get()); t && !c->destroying_) out.push_back(t);
         for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
     }
 

@@ -2,6 +2,7 @@
 // Base of everything that lives in a scene, and the weak handle the rest of the
 // code keeps to it. Ownership stays with the scene (objects own children and
 // components); a Ref reads as empty once its target is gone, so nothing dangles.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,15 +15,23 @@ public:
         Object* target = nullptr;
     };
 
-    Object() : handle_(std::make_shared<Handle>(Handle{this})) {}
+    Object() : handle_(std::make_shared<Handle>(Handle{this})) { ++lifetimeEvents_; }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() { handle_->target = nullptr; }
+    virtual ~Object() {
+        handle_->target = nullptr;
+        ++lifetimeEvents_;
+    }
+
+    // Objects and components made or gone so far (scene thread only): a frame
+    // over which it stays put spawned and destroyed nothing.
+    static std::uint64_t LifetimeEvents() { return lifetimeEvents_; }
 
     const std::shared_ptr<Handle>& handle() const { return handle_; }
 
 private:
     std::shared_ptr<Handle> handle_;
+    inline static std::uint64_t lifetimeEvents_ = 0;
 };
 
 template <typename T>

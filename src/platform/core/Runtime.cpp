@@ -98,14 +98,16 @@ void Runtime::RunPosted() {
 
 void Runtime::RunStarts() {
     if (pendingStart_.empty()) return;
-    auto batch = std::move(pendingStart_);
-    pendingStart_.clear();
-    for (auto& ref : batch) {
+    // Swapped with a batch list that keeps its capacity (a move would leave
+    // the queue to allocate afresh for the next object switched on).
+    startBatch_.swap(pendingStart_);
+    for (auto& ref : startBatch_) {
         Component* c = ref.get();
         if (!c || c->started_ || !c->live_ || c->destroying_) continue;
         c->started_ = true;
         SafeCall(*c, "Start", [c] { c->Start(); });
     }
+    startBatch_.clear();
 }
 
 void Runtime::RunFixedSteps() {
@@ -192,13 +194,13 @@ bool Runtime::IsDestroyQueued(const Component& c) const {
 void Runtime::RunDestroys() {
     if (destroyObjects_.empty() && destroyComponents_.empty()) return;
     const double now = time_.time + 1e-9;
-    std::vector<PendingComponentDestroy> keepComponents;
-    auto components = std::move(destroyComponents_);
-    destroyComponents_.clear();
-    for (auto& pending : components) {
+    // The queues trade places with batch and keep lists that hold on to their
+    // capacity, so frames that only wait on delayed destroys allocate nothing.
+    componentBatch_.swap(destroyComponents_);
+    for (auto& pending : componentBatch_) {
         if (!pending.component) continue;
         if (pending.at > now) {
-            keepComponents.push_back(std::move(pending));
+            keepComponents_.push_back(std::move(pending));
             continue;
         }
         Component* c = pending.component.get();
@@ -209,20 +211,22 @@ void Runtime::RunDestroys() {
         if (c->awoken_) SafeCall(*c, "OnDestroy", [c] { c->OnDestroy(); });
         owner.RemoveDestroyedComponents();
     }
-    std::vector<PendingObjectDestroy> keepObjects;
-    auto objects = std::move(destroyObjects_);
-    destroyObjects_.clear();
-    for (auto& pending : objects) {
+    componentBatch_.clear();
+    objectBatch_.swap(destroyObjects_);
+    for (auto& pending : objectBatch_) {
         if (!pending.object) continue;
         if (pending.at > now) {
-            keepObjects.push_back(std::move(pending));
+            keepObjects_.push_back(std::move(pending));
             continue;
         }
         GameObject::DestroyImmediate(pending.object.get());
     }
+    objectBatch_.clear();
     // Destroys queued by OnDestroy hooks above wait for the next frame.
-    for (auto& k : keepComponents) destroyComponents_.push_back(std::move(k));
-    for (auto& k : keepObjects) destroyObjects_.push_back(std::move(k));
+    for (auto& k : keepComponents_) destroyComponents_.push_back(std::move(k));
+    for (auto& k : keepObjects_) destroyObjects_.push_back(std::move(k));
+    keepComponents_.clear();
+    keepObjects_.clear();
 }
 
 }  // namespace engine

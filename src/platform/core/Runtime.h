@@ -3,8 +3,8 @@
 // it owns the scene, the clock, the routine scheduler and the systems the
 // other engine modules plug in. The frame order lives in Runtime::Tick.
 #include <functional>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -137,6 +137,7 @@ private:
     std::vector<Component*> live_;
     bool liveHasHoles_ = false;
     std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Component>> startBatch_;
     struct PendingObjectDestroy {
         Ref<GameObject> object;
         double at;
@@ -147,6 +148,8 @@ private:
     };
     std::vector<PendingObjectDestroy> destroyObjects_;
     std::vector<PendingComponentDestroy> destroyComponents_;
+    std::vector<PendingObjectDestroy> objectBatch_, keepObjects_;
+    std::vector<PendingComponentDestroy> componentBatch_, keepComponents_;
     double fixedAccumulator_ = 0;
 
     std::mutex postedMutex_;

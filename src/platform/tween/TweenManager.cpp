@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/core/CatchAndLog.h"
 #include "platform/core/Log.h"
@@ -176,13 +177,19 @@ bool TweenManager::StartRecord(TweenRecord& r) {
     return Call(r, r.onStart);
 }
 
-bool TweenManager::Call(TweenRecord& r, const std::function<void()>& fn) {
+void TweenManager::Invoke(const std::function<void()>& fn) { CallLogged(fn, "Exception in a tween callback"); }
+
+bool TweenManager::Call(TweenRecord& r, std::function<void()>& fn) {
     if (!fn) return true;
     const uint64_t id = r.id;
-    // A copy: the callback may kill the tween or start others.
-    std::function<void()> call = fn;
-    CallLogged(call, "Exception in a tween callback");
-    return r.id == id && !r.finished;
+    // Out of its slot while it runs (the callback may kill the tween, which
+    // clears the record, or start others) and back after: a copy would
+    // allocate each call for any capture bigger than two pointers.
+    std::function<void()> call = std::exchange(fn, nullptr);
+    Invoke(call);
+    const bool same = r.id == id;
+    if (same && !fn) fn = std::move(call);
+    return same && !r.finished;
 }
 
 float TweenManager::FullDuration(const TweenRecord& r) {
@@ -291,8 +298,13 @@ bool TweenManager::EvaluateItems(TweenRecord& seq, double at) {
         if (item.id == 0) {
             if (item.fired || at + kTimeEpsilon < item.at) continue;
             item.fired = true;
-            const std::function<void()> fn = item.callback;
-            if (!Call(seq, fn)) return false;
+            // Out of the list while it runs (a callback may append to it) and
+            // back after, for a sequence that plays again.
+            std::function<void()> fn = std::exchange(item.callback, nullptr);
+            Invoke(fn);
+            if (seq.id != id) return false;
+            if (!seq.items[i].callback) seq.items[i].callback = std::move(fn);
+            if (seq.finished) return false;
             continue;
         }
         TweenRecord* child = Get(item.slot, item.id);

@@ -103,7 +103,8 @@ private:
     bool Complete(TweenRecord& record);
     bool EvaluateItems(TweenRecord& sequence, double at);
     void RewindItems(TweenRecord& sequence);
-    bool Call(TweenRecord& record, const std::function<void()>& fn);
+    bool Call(TweenRecord& record, std::function<void()>& fn);
+    static void Invoke(const std::function<void()>& fn);
     void MarkDead(TweenRecord& record);
     void Release(TweenRecord& record);
     void Compact();

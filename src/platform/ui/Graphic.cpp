@@ -14,9 +14,12 @@ uint32_t UiMesh::Pack(const Color& c) const { return PackColor({c.r, c.g, c.b, c
 
 void UiMesh::Quad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, const Color& c) {
     const uint32_t rgba = Pack(c);
-    const auto at = [&](float x, float y) { return Vector3(model * Vector4(x, y, 0, 1)); };
-    frame.AddQuad({at(min.x, min.y), {uvMin.x, uvMin.y}, rgba}, {at(min.x, max.y), {uvMin.x, uvMax.y}, rgba},
-                  {at(max.x, max.y), {uvMax.x, uvMax.y}, rgba}, {at(max.x, min.y), {uvMax.x, uvMin.y}, rgba});
+    // model * (x, y, 0, 1) without the full product per corner: the same sums
+    // in the same order, (col0 x + col1 y) + col3, so the same floats.
+    const Vector3 c0(model[0]), c1(model[1]), c3(model[3]);
+    const Vector3 x0 = c0 * min.x, x1 = c0 * max.x, y0 = c1 * min.y, y1 = c1 * max.y;
+    frame.AddQuad({(x0 + y0) + c3, {uvMin.x, uvMin.y}, rgba}, {(x0 + y1) + c3, {uvMin.x, uvMax.y}, rgba},
+                  {(x1 + y1) + c3, {uvMax.x, uvMax.y}, rgba}, {(x1 + y0) + c3, {uvMax.x, uvMin.y}, rgba});
 }
 
 void UiMesh::Fan(const Vector2* points, const Vector2* uvs, int count, const Color& c) {

@@ -86,15 +86,15 @@ void UiSystem::Visit(GameObject& object, const Rect& rect, float alpha, bool blo
     for (const auto& comp : object.components()) {
         Component* c = comp.get();
         if (c->isDestroying() || !c->enabled()) continue;
-        if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+        if (auto* group = CastComponent<CanvasGroup>(c)) {
             alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
             blocks = group->ignoreParentGroups ? group->blocksRaycasts : blocks && group->blocksRaycasts;
-        } else if (auto* layout = dynamic_cast<LayoutController*>(c)) {
+        } else if (auto* layout = CastComponent<LayoutController>(c)) {
             layout->PreLayout();
         }
     }
     for (const auto& comp : object.components())
-        if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->isActiveAndEnabled())
+        if (auto* g = CastComponent<Graphic>(comp.get()); g && g->isActiveAndEnabled())
             elements_.push_back({g, alpha, blocks});
     for (const auto& child : object.children()) {
         if (!child->activeSelf() || child->isDestroying()) continue;

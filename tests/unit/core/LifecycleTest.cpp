@@ -37,6 +37,10 @@ public:
     void Update() override { throw std::runtime_error("boom"); }
 };
 
+class Shape : public Component {};
+class Circle : public Shape {};
+class Label : public Component {};
+
 struct LifecycleTest : ::testing::Test {
     void SetUp() override { journal.clear(); }
     Runtime runtime;
@@ -54,12 +58,11 @@ TEST_F(LifecycleTest, CreationRunsAwakeAndEnableParentFirstThenStartBeforeFirstU
     EXPECT_TRUE(journal.empty());
 
     root->SetActive(true);
-    EXPECT_EQ(journal, (std::vector<std::string>{"A.Awake", "A.OnEnable", "C.Awake", "C.OnEnable", "B.Awake",
-                                                 "B.OnEnable"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"A.Awake", "A.OnEnable", "C.Awake", "C.OnEnable", "B.Awake", "B.OnEnable"}));
     journal.clear();
     runtime.Tick();
-    EXPECT_EQ(journal,
-              (std::vector<std::string>{"A.Start", "C.Start", "B.Start", "A.Update", "C.Update", "B.Update"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"A.Start", "C.Start", "B.Start", "A.Update", "C.Update", "B.Update"}));
 }
 
 TEST_F(LifecycleTest, DeactivationIsImmediateAndReactivationSkipsAwakeAndStart) {
@@ -150,4 +153,23 @@ TEST_F(LifecycleTest, FindByPathAndSiblingOrder) {
     EXPECT_EQ(a->transform().GetChild(0), &d->transform());
     EXPECT_EQ(b->transform().GetSiblingIndex(), 1);
     EXPECT_EQ(c->Path(), "A/B/C");
+}
+
+// Lookups remember which component types are not a T: a type once missed must
+// still miss, and every type that is a T (itself or derived) must still be found.
+TEST_F(LifecycleTest, ComponentLookupsByBaseTypeStayRightAfterMisses) {
+    GameObject* plain = GameObject::Create("Plain");
+    plain->AddComponent<Label>();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(plain->GetComponent<Shape>(), nullptr);
+
+    GameObject* mixed = GameObject::Create("Mixed");
+    mixed->AddComponent<Label>();
+    Circle* circle = mixed->AddComponent<Circle>();
+    Shape* shape = mixed->AddComponent<Shape>();
+    EXPECT_EQ(mixed->GetComponent<Shape>(), circle);
+    EXPECT_EQ(mixed->GetComponent<Circle>(), circle);
+    EXPECT_EQ(mixed->GetComponents<Shape>(), (std::vector<Shape*>{circle, shape}));
+    EXPECT_EQ(mixed->GetComponent<Label>(), mixed->GetComponents<Label>().front());
+    EXPECT_EQ(plain->GetComponent<Circle>(), nullptr);
+    EXPECT_EQ(runtime.scene().FindObjectOfType<Circle>(), circle);
 }
