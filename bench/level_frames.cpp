@@ -50,7 +50,6 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
 #include "platform/storage/SettingsStore.h"
-#include "services/ads/VexaAds.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
