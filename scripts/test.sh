@@ -17,7 +17,7 @@ scripts/check-install.sh
 
 cmake --preset asan >/dev/null
 # Only what runs under the sanitizers: the unit, integration and render layers and the game for the soak.
-cmake --build --preset asan -j "$jobs" --target unit_tests integration_tests render_tests littlechores
+cmake --build --preset asan -j "$jobs" --target unit_tests integration_tests render_tests structure_tests littlechores
 # LeakSanitizer's own stop-the-world tracer sometimes crashes at the renderer
 # demo's exit ("Tracer caught signal 11"); the release suite runs the demo.
 ctest --preset asan -j "$jobs" -L 'unit|integration|render' -E '^DemoScreenshot[.]'
