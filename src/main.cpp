@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     if (!o.dataDir.empty()) engine::Application::SetPersistentDataPath(o.dataDir);
     const engine::LogLevel logLevel = o.logLevel.value_or(engine::LogLevel::Info);
     engine::Log::SetConsoleLevel(logLevel);
-    engine::LogFile::Open(engine::Application::persistentDataPath() / engine::LogFile::kFileName, logLevel);
+    engine::LogFile::Open(engine::Application::persistentDataPath() / engine::LogFile::FileName(), logLevel);
     engine::SettingsStore::Open(engine::Application::persistentDataPath() / "settings.db");
     if (g.seed) engine::Random::InitState(*g.seed);
     if (g.validateLevels) {

@@ -77,7 +77,7 @@ std::vector<CommandLineOption> EngineOptions() {
                            return true;
                        }});
     options.push_back(Path("--data-dir", "DIR",
-                           std::string("where the save, the event log and ") + LogFile::kFileName +
+                           std::string("where the save, the event log and ") + LogFile::FileName() +
                                " live\n(default: $XDG_DATA_HOME/" + id.identifier + ")",
                            "--data-dir wants a directory", &Options::dataDir));
     options.push_back(Path("--assets", "DIR",

@@ -1,5 +1,6 @@
 #include "platform/app/GameWindow.h"
 
+#include "platform/app/Application.h"
 #include "platform/app/WindowPlacement.h"
 
 #include <epoxy/gl.h>
@@ -62,7 +63,8 @@ bool GameWindow::OpenWith(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+    const std::string title = options.title.empty() ? Application::productName() : options.title;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                options.height, flags);
     if (!window_) {
         Log::Error(std::string("GameWindow: cannot create a window: ") + SDL_GetError());

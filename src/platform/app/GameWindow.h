@@ -20,7 +20,7 @@ class RenderBackend;
 struct WindowOptions {
     int width = 540;
     int height = 960;
-    std::string title = "Little Chores";
+    std::string title;  // empty: the application's product name
     bool fullscreen = false;
     bool hidden = false;
     bool vsync = true;

@@ -6,9 +6,12 @@
 #include <string>
 #include <system_error>
 
+#include "platform/app/Application.h"
 #include "platform/app/CappedFile.h"
 
 namespace engine {
+
+std::string LogFile::FileName() { return Application::identity().executable + ".log"; }
 
 namespace {
 

@@ -4,9 +4,10 @@
 // the chosen level. The file is capped (CappedFile): past its size the oldest
 // lines go, so it never grows without bound across runs.
 //
-//   engine::LogFile::Open(dataDir / engine::LogFile::kFileName, engine::LogLevel::Info);
+//   engine::LogFile::Open(dataDir / engine::LogFile::FileName(), engine::LogLevel::Info);
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "platform/core/Log.h"
 
@@ -14,7 +15,8 @@ namespace engine {
 
 class LogFile {
 public:
-    static constexpr const char* kFileName = "littlechores.log";
+    // "<executable>.log", after the application's identity.
+    static std::string FileName();
     static constexpr std::uintmax_t kDefaultMaxBytes = 1u << 20;
 
     // Starts writing (replacing a file opened before); false, logged, when

@@ -1,7 +1,7 @@
 #include "platform/core/GameObject.h"
 
-#include <algorithm>
 #include <cxxabi.h>
+#include <algorithm>
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -37,9 +37,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent, bool active)
 
 void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
 
-std::string GameObject::Path() const {
-    return parent_ ? parent_->Path() + "/" + name_ : name_;
-}
+std::string GameObject::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();

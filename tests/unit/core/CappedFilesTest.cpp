@@ -91,7 +91,7 @@ TEST_F(CappedFilesTest, EventsFileIsCapped) {
 }
 
 TEST_F(CappedFilesTest, LogFileKeepsTheChosenLevelAndItsCapAcrossRuns) {
-    const fs::path file = dir / engine::LogFile::kFileName;
+    const fs::path file = dir / engine::LogFile::FileName();
     ASSERT_TRUE(engine::LogFile::Open(file, engine::LogLevel::Warning, 4000));
     engine::Log::Info("an info line");
     engine::Log::Warning("a warning line");

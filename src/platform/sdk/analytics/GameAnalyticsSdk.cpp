@@ -1,8 +1,6 @@
 #include "platform/sdk/analytics/GameAnalyticsSdk.h"
 
-
 namespace engine {
-
 
 const char* ToString(GAProgressionStatus status) {
     switch (status) {

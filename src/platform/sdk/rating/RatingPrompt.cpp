@@ -79,8 +79,7 @@ bool RatingPrompt::IsShowing() { return S().showing; }
 
 std::string RatingPrompt::StoreUrl() {
     const auto& s = S().settings;
-    if (Application::platform() == RuntimePlatform::IPhonePlayer)
-        return "https://apps.apple.com/app/id" + s.iosAppId;
+    if (Application::platform() == RuntimePlatform::IPhonePlayer) return "https://apps.apple.com/app/id" + s.iosAppId;
     return "https://play.google.com/store/apps/details?id=" + s.androidPackageId;
 }
 

@@ -1,8 +1,6 @@
 #include "platform/sdk/remoteconfig/RemoteConfigSdk.h"
 
-
 namespace engine {
-
 
 const char* ToString(DependencyStatus status) {
     switch (status) {
