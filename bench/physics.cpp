@@ -58,22 +58,33 @@ btVector3 SpherePosition(int i) {
     return {-2.45f + x * 0.7f + jitter, 1.0f + y * 0.7f, -2.45f + z * 0.7f - jitter};
 }
 
-void OurWorldStep(benchmark::State& state) {
+// The container and the spheres poured into it, through our components.
+void AddContainer() {
     using namespace engine;
-    Runtime runtime(std::make_unique<FixedStepClock>(kStep));
-    PhysicsWorld& world = runtime.Service<PhysicsWorld>();
     for (const Block& b : kContainer) {
         GameObject* o = GameObject::Create("Wall");
         o->transform().SetPosition({b.center.x(), b.center.y(), b.center.z()});
         o->AddComponent<BoxCollider>()->size = Vector3(b.halfExtents.x(), b.halfExtents.y(), b.halfExtents.z()) * 2.0f;
     }
-    for (int i = 0; i < int(state.range(0)); ++i) {
+}
+
+void AddSpheres(int count) {
+    using namespace engine;
+    for (int i = 0; i < count; ++i) {
         GameObject* o = GameObject::Create("Sphere");
         const btVector3 p = SpherePosition(i);
         o->transform().SetPosition({p.x(), p.y(), p.z()});
         o->AddComponent<SphereCollider>()->radius = kRadius;
         o->AddComponent<Rigidbody>();
     }
+}
+
+void OurWorldStep(benchmark::State& state) {
+    using namespace engine;
+    Runtime runtime(std::make_unique<FixedStepClock>(kStep));
+    PhysicsWorld& world = runtime.Service<PhysicsWorld>();
+    AddContainer();
+    AddSpheres(int(state.range(0)));
     std::vector<Rigidbody*> spheres;
     for (const auto& root : runtime.scene().roots())
         if (auto* rb = root->GetComponent<Rigidbody>()) spheres.push_back(rb);
@@ -105,21 +116,11 @@ void OurStepWithRayAndScaling(benchmark::State& state) {
     using namespace engine;
     Runtime runtime(std::make_unique<FixedStepClock>(kStep));
     PhysicsWorld& world = runtime.Service<PhysicsWorld>();
-    for (const Block& b : kContainer) {
-        GameObject* o = GameObject::Create("Wall");
-        o->transform().SetPosition({b.center.x(), b.center.y(), b.center.z()});
-        o->AddComponent<BoxCollider>()->size = Vector3(b.halfExtents.x(), b.halfExtents.y(), b.halfExtents.z()) * 2.0f;
-    }
+    AddContainer();
     GameObject* block = GameObject::Create("Block");
     block->transform().SetPosition({6, 0.5f, 0});
     block->AddComponent<BoxCollider>();
-    for (int i = 0; i < int(state.range(0)); ++i) {
-        GameObject* o = GameObject::Create("Sphere");
-        const btVector3 p = SpherePosition(i);
-        o->transform().SetPosition({p.x(), p.y(), p.z()});
-        o->AddComponent<SphereCollider>()->radius = kRadius;
-        o->AddComponent<Rigidbody>();
-    }
+    AddSpheres(int(state.range(0)));
     for (int i = 0; i < kSettleSteps; ++i) world.Step(kStep);
     const long before = bench::allocations.load();
     const long bulletBefore = bulletAllocations.load();
