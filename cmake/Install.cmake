@@ -6,6 +6,8 @@ set(LC_APP_ID com.tavrin.littlechores)
 set(LC_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/littlechores)
 
 install(TARGETS littlechores RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The video and HTTP modules, opened at run time from ../lib/littlechores beside the binary.
+install(TARGETS lc_video lc_http LIBRARY DESTINATION lib/littlechores)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${LC_SHARE_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${LC_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/${LC_APP_ID}.metainfo.xml
