@@ -28,6 +28,7 @@ bool SafeResourcePath(std::string_view path) {
 AudioSystem::AudioSystem() : backend_(std::make_unique<NullAudioBackend>()) {}
 
 AudioSystem::~AudioSystem() {
+    if (opener_.joinable()) opener_.join();
     if (backend_) backend_->StopAll();
 }
 
@@ -59,6 +60,33 @@ bool AudioSystem::OpenDevice() {
     }
     SetBackend(std::move(mixer));
     return true;
+}
+
+void AudioSystem::OpenDeviceInBackground() {
+    if (opener_.joinable()) return;
+    try {
+        opener_ = std::thread([this] {
+            opened_ = SdlMixerBackend::Open();
+            deviceReady_.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        OpenDevice();  // no thread to be had: open it here
+    }
+}
+
+void AudioSystem::WaitForDevice() {
+    if (opener_.joinable()) opener_.join();
+    if (deviceReady_.load(std::memory_order_acquire)) AdoptDevice();
+}
+
+void AudioSystem::AdoptDevice() {
+    if (opener_.joinable()) opener_.join();
+    deviceReady_.store(false, std::memory_order_relaxed);
+    if (!opened_) {
+        Log::Error("Audio: sounds will not be heard");
+        return;
+    }
+    SetBackend(std::move(opened_));
 }
 
 NullAudioBackend* AudioSystem::recorder() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }

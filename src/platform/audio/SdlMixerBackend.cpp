@@ -26,7 +26,9 @@ int ToMixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f,
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open() {
     if (!OpenDevice()) {
         Log::Warning(std::string("Audio: no sound device (") + SDL_GetError() + "), using the dummy driver");
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // A hint, not the environment: this may run on a worker while the main
+        // thread reads the environment.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         if (!OpenDevice()) {
             Log::Error(std::string("Audio: cannot open even the dummy driver: ") + SDL_GetError());
             return nullptr;
