@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "game/LevelController.h"
+#include "platform/app/FirstScene.h"
 #include "platform/storage/SettingsStore.h"
 #include "screens/CameraController.h"
 #include "screens/GameScene.h"
@@ -38,6 +39,7 @@ void GameController::SetupFinishedAndStartGame() {
     SetGem(Gem());
     if (levelController) levelController->LoadLevel(Level());
     Tavrin::ShowBanner([](float) {});
+    engine::MarkFirstScene();  // start-up is measured to the frame after this
 }
 
 void GameController::SetState(GameState state) {

@@ -23,8 +23,9 @@ struct NamedColor {
     const char* name;
     Color color;
 };
-const NamedColor kNamedColors[] = {{"white", {1, 1, 1, 1}},    {"black", {0, 0, 0, 1}},     {"red", {1, 0, 0, 1}},
-                                   {"green", {0, 0.5f, 0, 1}}, {"blue", {0, 0, 1, 1}},      {"yellow", {1, 0.92f, 0.016f, 1}},
+const NamedColor kNamedColors[] = {{"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},
+                                   {"red", {1, 0, 0, 1}},        {"green", {0, 0.5f, 0, 1}},
+                                   {"blue", {0, 0, 1, 1}},       {"yellow", {1, 0.92f, 0.016f, 1}},
                                    {"orange", {1, 0.65f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}};
 
 int HexDigit(char c) {
@@ -169,6 +170,36 @@ std::shared_ptr<Font> Font::Get(std::string_view name) {
     return font;
 }
 
+namespace {
+
+// The glyphs' coverage, one byte a pixel; the white RGBA picture a backend
+// samples is made from it only when one asks (never in a headless run), and
+// dropped again once uploaded.
+class GlyphAtlas final : public Texture {
+public:
+    GlyphAtlas(int size, std::vector<unsigned char> coverage)
+        : Texture(size, size, Unfilled{}), coverage_(std::move(coverage)) {
+        releasePixelsAfterUpload = true;
+    }
+
+    void Prepare() override {
+        if (!pixels_.empty()) return;
+        pixels_.resize(size_t(width_) * size_t(height_) * 4);
+        // The atlas is stored bottom row first: stb row r becomes texture row H-1-r.
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) {
+                uint8_t* d = &pixels_[(size_t(height_ - 1 - y) * size_t(width_) + size_t(x)) * 4];
+                d[0] = d[1] = d[2] = 255;
+                d[3] = coverage_[size_t(y) * size_t(width_) + size_t(x)];
+            }
+    }
+
+private:
+    std::vector<unsigned char> coverage_;
+};
+
+}  // namespace
+
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -219,26 +250,18 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
         if (p.x1 <= p.x0 && p.xadvance == 0) continue;
         // The atlas is stored bottom row first: stb row r becomes texture row H-1-r.
         font->glyphs_[uint32_t(codepoints[k])] = {p.xoff,
-                                                 -p.yoff2,
-                                                 p.xoff2,
-                                                 -p.yoff,
-                                                 float(p.x0) / kAtlas,
-                                                 1.0f - float(p.y1) / kAtlas,
-                                                 float(p.x1) / kAtlas,
-                                                 1.0f - float(p.y0) / kAtlas,
-                                                 p.xadvance};
+                                                  -p.yoff2,
+                                                  p.xoff2,
+                                                  -p.yoff,
+                                                  float(p.x0) / kAtlas,
+                                                  1.0f - float(p.y1) / kAtlas,
+                                                  float(p.x1) / kAtlas,
+                                                  1.0f - float(p.y0) / kAtlas,
+                                                  p.xadvance};
     }
-    auto atlas = std::make_shared<Texture>(kAtlas, kAtlas, Color::Clear());
-    auto& px = atlas->pixels();
-    for (int y = 0; y < kAtlas; ++y)
-        for (int x = 0; x < kAtlas; ++x) {
-            uint8_t* d = &px[(size_t(kAtlas - 1 - y) * kAtlas + x) * 4];
-            d[0] = d[1] = d[2] = 255;
-            d[3] = bitmap[size_t(y) * kAtlas + x];
-        }
+    auto atlas = std::make_shared<GlyphAtlas>(kAtlas, std::move(bitmap));
     atlas->mipmaps = true;
     atlas->name = "Font " + font->name_;
-    atlas->Apply();
     font->atlas_ = std::move(atlas);
     return font;
 }
@@ -325,7 +348,9 @@ Vector2 Layout(const Font& font, std::string_view text, const TextSettings& s, s
     const int row = static_cast<int>(s.alignment) / 3;  // 0 upper, 1 middle, 2 lower
     float top;
     if (bounded) {
-        top = row == 0 ? s.rectMax.y : row == 1 ? (s.rectMin.y + s.rectMax.y + blockHeight) * 0.5f : s.rectMin.y + blockHeight;
+        top = row == 0   ? s.rectMax.y
+              : row == 1 ? (s.rectMin.y + s.rectMax.y + blockHeight) * 0.5f
+                         : s.rectMin.y + blockHeight;
     } else {
         top = s.rectMin.y + (row == 0 ? 0 : row == 1 ? blockHeight * 0.5f : blockHeight);
     }
@@ -333,7 +358,9 @@ Vector2 Layout(const Font& font, std::string_view text, const TextSettings& s, s
     for (const auto& l : lines) {
         float x;
         if (bounded)
-            x = col == 0 ? s.rectMin.x : col == 1 ? (s.rectMin.x + s.rectMax.x - l.width) * 0.5f : s.rectMax.x - l.width;
+            x = col == 0   ? s.rectMin.x
+                : col == 1 ? (s.rectMin.x + s.rectMax.x - l.width) * 0.5f
+                           : s.rectMax.x - l.width;
         else
             x = s.rectMin.x - (col == 0 ? 0 : col == 1 ? l.width * 0.5f : l.width);
         for (size_t i = l.begin; i < l.end; ++i) {

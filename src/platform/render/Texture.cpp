@@ -38,6 +38,14 @@ Texture::Texture(int width, int height, Color fill)
     Fill(fill);
 }
 
+Texture::Texture(int width, int height, Unfilled)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), uid_(nextTextureUid++) {}
+
+void Texture::ReleasePixels() {
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+}
+
 Texture::~Texture() {
     ReleasedList& list = Released();
     std::lock_guard lock(list.mutex);
@@ -53,6 +61,7 @@ std::vector<uint64_t> Texture::TakeReleased() {
 }
 
 Color Texture::GetPixel(int x, int y) const {
+    if (pixels_.empty()) return Color::Clear();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
@@ -60,7 +69,7 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, const Color& c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return;
     uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);

@@ -34,14 +34,22 @@ public:
     // Marks CPU-side changes for upload.
     void Apply() { ++version_; }
     // Called by a backend before it reads the pixels: textures drawn lazily by
-    // code (the shape atlas) fill themselves here, so headless runs skip it.
+    // code (the shape atlas, glyph atlases) fill themselves here, so headless
+    // runs skip it.
     virtual void Prepare() {}
+    // Frees the CPU copy (GetPixel reads clear, SetPixel does nothing) until
+    // Prepare() refills it; see releasePixelsAfterUpload.
+    void ReleasePixels();
 
     std::vector<uint8_t>& pixels() { return pixels_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
 
     FilterMode filterMode = FilterMode::Bilinear;
     bool mipmaps = false;
+    // The GPU backend drops the CPU copy once it is uploaded: only for
+    // textures whose Prepare() can draw it again (a software GL keeps its
+    // own copy of every texture, so the CPU one would be held twice).
+    bool releasePixelsAfterUpload = false;
     std::string name;
 
     // A 1x1 white texture; what untextured draws sample.
@@ -50,6 +58,10 @@ public:
     static std::vector<uint64_t> TakeReleased();
 
 protected:
+    // Sized but without pixels, for textures that draw them in Prepare().
+    struct Unfilled {};
+    Texture(int width, int height, Unfilled);
+
     int width_;
     int height_;
     uint64_t uid_;
