@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/core/Log.h"
 
@@ -26,6 +27,11 @@ std::map<std::string, Opened>& Table() {
     return *table;
 }
 
+std::set<std::string>& MissingEntries() {
+    static auto* missing = new std::set<std::string>;
+    return *missing;
+}
+
 std::filesystem::path Folder() {
     if (const char* env = std::getenv("LC_MODULE_DIR"); env && *env) return env;
     std::error_code ec;
@@ -43,8 +49,8 @@ void* Open(const std::string& module) {
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = ::dlerror();
-        Log::Error("module " + module + " could not be loaded from " + path.string() + ": " +
-                   (why ? why : "unknown error") + "; running without it");
+        Log::Error("module " + module + " could not be loaded (" + (why ? why : path.string()) +
+                   "); running without it");
     }
     table[module].handle = handle;
     return handle;
@@ -59,9 +65,8 @@ void* Symbol(const std::string& module, const char* symbol) {
     void* handle = Open(module);
     if (!handle) return nullptr;
     void* entry = ::dlsym(handle, symbol);
-    if (!entry) {
-        // Remembered as missing, so the error is not repeated on every call.
-        Table()[module].handle = nullptr;
+    // Said once per missing entry, however often it is asked for.
+    if (!entry && MissingEntries().insert(module + ":" + symbol).second) {
         Log::Error("module " + module + " has no entry " + symbol +
                    " (built from another version?); running without it");
     }
