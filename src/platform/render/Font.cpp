@@ -3,6 +3,7 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 
@@ -172,26 +173,23 @@ std::shared_ptr<Font> Font::Get(std::string_view name) {
 
 namespace {
 
-// The glyphs' coverage, one byte a pixel; the white RGBA picture a backend
-// samples is made from it only when one asks (never in a headless run), and
-// dropped again once uploaded.
+// The glyphs' coverage, one byte a pixel: white where a glyph is. A backend
+// gets it only when it asks (never in a headless run) and it is dropped again
+// once uploaded; the baked coverage stays to make it again.
 class GlyphAtlas final : public Texture {
 public:
     GlyphAtlas(int size, std::vector<unsigned char> coverage)
-        : Texture(size, size, Unfilled{}), coverage_(std::move(coverage)) {
+        : Texture(size, size, Unfilled{}, TexelLayout::WhiteAlpha), coverage_(std::move(coverage)) {
         releasePixelsAfterUpload = true;
     }
 
     void Prepare() override {
         if (!pixels_.empty()) return;
-        pixels_.resize(size_t(width_) * size_t(height_) * 4);
+        AllocatePixels();
         // The atlas is stored bottom row first: stb row r becomes texture row H-1-r.
+        const size_t row = size_t(width_);
         for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) {
-                uint8_t* d = &pixels_[(size_t(height_ - 1 - y) * size_t(width_) + size_t(x)) * 4];
-                d[0] = d[1] = d[2] = 255;
-                d[3] = coverage_[size_t(y) * size_t(width_) + size_t(x)];
-            }
+            std::copy_n(coverage_.data() + size_t(y) * row, row, pixels_.data() + size_t(height_ - 1 - y) * row);
     }
 
 private:

@@ -189,7 +189,7 @@ Color ShapeAtlas::Evaluate(Shape shape, Vector2 p, float pixel) {
 
 // No pixels until a backend asks: a headless run never does, and a window
 // drops them once they are uploaded (they can be drawn again).
-ShapeAtlas::ShapeAtlas() : Texture(kCell * kColumns, kCell * kColumns, Unfilled{}) {
+ShapeAtlas::ShapeAtlas() : Texture(kCell * kColumns, kCell * kColumns, Unfilled{}, TexelLayout::GreyAlpha) {
     name = "ShapeAtlas";
     mipmaps = true;
     releasePixelsAfterUpload = true;
@@ -220,7 +220,7 @@ void ShapeAtlas::Prepare() {
     // so the version stays and the first backend does not upload it again.
     const bool first = !drawn_;
     drawn_ = true;
-    pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+    AllocatePixels();
     // A million distance evaluations sit on the first frame's path: the cells
     // are independent, so they are rasterised side by side.
     const float pixel = 2.0f / kCell;
