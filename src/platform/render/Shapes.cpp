@@ -215,6 +215,7 @@ void ShapeAtlas::CellUv(Shape shape, Vector2& uvMin, Vector2& uvMax) const {
 }
 
 void ShapeAtlas::Prepare() {
+    std::lock_guard lock(drawing_);
     if (!pixels_.empty()) return;
     // Drawn again after a release only for another backend: the same picture,
     // so the version stays and the first backend does not upload it again.
