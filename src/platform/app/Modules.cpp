@@ -37,7 +37,12 @@ std::filesystem::path Folder() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
-    return exe.parent_path().parent_path() / "lib" / "littlechores";
+    // Installed binaries and most of the build tree's are one folder below;
+    // a few (the fuzz targets, tools) two.
+    const auto near = exe.parent_path().parent_path() / "lib" / "littlechores";
+    if (std::filesystem::is_directory(near, ec)) return near;
+    const auto further = exe.parent_path().parent_path().parent_path() / "lib" / "littlechores";
+    return std::filesystem::is_directory(further, ec) ? further : near;
 }
 
 void* Open(const std::string& module) {

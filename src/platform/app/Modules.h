@@ -3,8 +3,9 @@
 // promotion videos, libcurl for HTTP) are built as small shared modules and
 // opened on first use, so a start-up that needs neither never maps them.
 // A module is `liblc_<name>.so` in the module folder: LC_MODULE_DIR when set,
-// else `../lib/littlechores` beside the running binary (the build tree puts
-// every executable one folder below that, `cmake --install` the same).
+// else `../lib/littlechores` beside the running binary (`cmake --install` and
+// most of the build tree put binaries one folder below it), else
+// `../../lib/littlechores` (the build tree's fuzz targets and tools).
 #include <filesystem>
 #include <string>
 
