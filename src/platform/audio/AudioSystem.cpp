@@ -2,6 +2,8 @@
 
 #include "platform/core/ApplicationPause.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -28,7 +30,7 @@ bool SafeResourcePath(std::string_view path) {
 AudioSystem::AudioSystem() : backend_(std::make_unique<NullAudioBackend>()) {}
 
 AudioSystem::~AudioSystem() {
-    if (opener_.joinable()) opener_.join();
+    JoinOpener();
     if (backend_) backend_->StopAll();
 }
 
@@ -63,24 +65,29 @@ bool AudioSystem::OpenDevice() {
 }
 
 void AudioSystem::OpenDeviceInBackground() {
-    if (opener_.joinable()) return;
-    try {
-        opener_ = std::thread([this] {
-            opened_ = SdlMixerBackend::Open();
-            deviceReady_.store(true, std::memory_order_release);
-        });
-    } catch (const std::system_error&) {
-        OpenDevice();  // no thread to be had: open it here
-    }
+    if (opener_) return;
+    auto open = [](void* self) -> int {
+        auto& audio = *static_cast<AudioSystem*>(self);
+        audio.opened_ = SdlMixerBackend::Open();
+        audio.deviceReady_.store(true, std::memory_order_release);
+        return 0;
+    };
+    opener_ = SDL_CreateThread(open, "audio-open", this);
+    if (!opener_) OpenDevice();  // no thread to be had: open it here
+}
+
+void AudioSystem::JoinOpener() {
+    if (opener_) SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
 }
 
 void AudioSystem::WaitForDevice() {
-    if (opener_.joinable()) opener_.join();
+    JoinOpener();
     if (deviceReady_.load(std::memory_order_acquire)) AdoptDevice();
 }
 
 void AudioSystem::AdoptDevice() {
-    if (opener_.joinable()) opener_.join();
+    JoinOpener();
     deviceReady_.store(false, std::memory_order_relaxed);
     if (!opened_) {
         Log::Error("Audio: sounds will not be heard");

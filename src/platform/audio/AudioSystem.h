@@ -8,13 +8,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Event.h"
+
+struct SDL_Thread;
 
 namespace engine {
 
@@ -58,9 +59,12 @@ public:
 
 private:
     void AdoptDevice();
+    void JoinOpener();
 
     std::unique_ptr<AudioBackend> backend_;
-    std::thread opener_;
+    // An SDL thread, not a std::thread: SDL frees the per-thread state it
+    // keeps (its error text) only for threads it made.
+    SDL_Thread* opener_ = nullptr;
     std::unique_ptr<AudioBackend> opened_;  // written by opener_, read after join
     std::atomic<bool> deviceReady_{false};
     Connection pauseConnection_;
