@@ -5,6 +5,7 @@
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -44,21 +45,6 @@ bool IsSafeHeader(const std::pair<std::string, std::string>& header) {
 
 std::atomic<bool> shuttingDown{false};
 
-const HttpModule* Module() {
-    // Looked up once; a missing module has been logged by Modules.
-    static const HttpModule* module = []() -> const HttpModule* {
-        auto entry = reinterpret_cast<decltype(&lc_http_module)>(Modules::Symbol("http", "lc_http_module"));
-        if (!entry) return nullptr;
-        const HttpModule* m = entry();
-        if (!m || m->version != kHttpModuleVersion) {
-            Log::Error("the HTTP module is from another build; running offline");
-            return nullptr;
-        }
-        return m;
-    }();
-    return module;
-}
-
 HttpResponse Fail(HttpErrorKind kind, std::string error) {
     HttpResponse r;
     r.kind = kind;
@@ -74,7 +60,10 @@ struct Job {
 
 class Workers {
 public:
-    ~Workers() {
+    ~Workers() { Shutdown(); }
+
+    // Ends the transfers and joins the threads; a second call does nothing.
+    void Shutdown() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
@@ -82,7 +71,8 @@ public:
         }
         shuttingDown = true;
         wake_.notify_all();
-        for (auto& t : threads_) t.join();
+        for (auto& t : threads_)
+            if (t.joinable()) t.join();
     }
 
     void Submit(Job job) {
@@ -125,9 +115,33 @@ private:
     bool stopping_ = false;
 };
 
+std::atomic<bool> poolMade{false};
+
 Workers& Pool() {
     static Workers workers;
+    poolMade = true;
     return workers;
+}
+
+const HttpModule* Module() {
+    // Looked up once; a missing module has been logged by Modules.
+    static const HttpModule* module = []() -> const HttpModule* {
+        auto entry = reinterpret_cast<decltype(&lc_http_module)>(Modules::Symbol("http", "lc_http_module"));
+        if (!entry) return nullptr;
+        const HttpModule* m = entry();  // starts libcurl, whose TLS library ends itself at exit
+        if (!m || m->version != kHttpModuleVersion) {
+            Log::Error("the HTTP module is from another build; running offline");
+            return nullptr;
+        }
+        // Exit handlers run last-registered first: this one, registered after the
+        // TLS library's, joins the workers while that library can still free
+        // what it keeps for each of their threads.
+        std::atexit([] {
+            if (poolMade) Pool().Shutdown();
+        });
+        return m;
+    }();
+    return module;
 }
 
 }  // namespace

@@ -176,5 +176,6 @@ const HttpModule kModule{kHttpModuleVersion, &Perform};
 }  // namespace engine
 
 extern "C" __attribute__((visibility("default"))) const engine::HttpModule* lc_http_module() {
+    engine::EnsureCurlReady();  // here, so the engine knows when the library's exit handlers are in place
     return &engine::kModule;
 }
