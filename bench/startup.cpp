@@ -1,11 +1,15 @@
-// Start-up: from the spawn of `littlechores` to its first presented frame
-// (the loading overlay; the services gate opens 2 s to 5 s later and is not
-// part of it), in a real window on SDL's offscreen driver (GL on Mesa), on a
-// first launch (empty data folder). Target: <= 1.5x the bare window.
+// Start-up: from the spawn of `littlechores` to the first presented frame of
+// its own scene, the level and the HUD (the game marks it, after the
+// services gate), in a real window on SDL's offscreen driver (GL on Mesa),
+// on a first launch (empty data folder). Target: <= 1.5x the bare window.
 //   - Process: the windowed game with tools/firstframe preloaded, which
-//     prints the time of the first SDL_GL_SwapWindow; stopped with SIGTERM.
-//     Spawned in turn with the bare window (bench/bare_window.c, the same
-//     window and GL context, one clear): medians of both and their ratio.
+//     prints the time of the first SDL_GL_SwapWindow and of the first one
+//     after the game's mark; stopped with SIGTERM. Spawned in turn with the
+//     bare window (bench/bare_window.c, the same window and GL context, one
+//     clear): medians of both and their ratio, and the game's first present
+//     of anything (the loading overlay) beside them.
+//   - FramesAfterGate: the p99 and median time between presents over the
+//     first 120 frames of the scene and over the 480 after them (steady).
 //   - InProcess: main's windowed steps in this process (settings store,
 //     window and GL context, engine services, game scene, first tick,
 //     present), split into phases; warm after the first iteration (drivers
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -40,10 +45,18 @@ fs::path FirstFrameLibrary() {
     return bench::GameBinary().parent_path().parent_path() / "tools" / "firstframe" / "liblc_firstframe.so";
 }
 
-// Spawn to the first presented frame of `program`, in seconds (nullopt and
-// the output in `error` when no frame came); the process is stopped after.
+constexpr const char* kFirstPresent = "firstframe: presented at ";
+constexpr const char* kScenePresent = "firstframe: scene presented at ";
+
+long LineNumber(const std::string& output, const std::string& marker) {
+    return std::strtol(output.c_str() + output.find(marker) + marker.size(), nullptr, 10);
+}
+
+// Spawn to the present `marker` reports in `program`, in seconds (nullopt
+// and the output in `error` when it did not come), and to the first present
+// of anything in `firstPresent`; the process is stopped after.
 std::optional<double> FirstFrame(const fs::path& program, const std::vector<std::string>& args, const fs::path& preload,
-                                 std::string& error, long* peakKb = nullptr) {
+                                 const std::string& marker, std::string& error, double* firstPresent = nullptr) {
     bench::GameProcess process(program, args, {"SDL_VIDEODRIVER=offscreen", "LD_PRELOAD=" + preload.string()});
     if (!process.started()) {
         error = "could not start " + program.string();
@@ -52,14 +65,12 @@ std::optional<double> FirstFrame(const fs::path& program, const std::vector<std:
     // steady_clock is CLOCK_MONOTONIC, the clock the preloaded library reads.
     const long spawned =
         long(std::chrono::duration_cast<std::chrono::nanoseconds>(process.startedAt().time_since_epoch()).count());
-    const std::string marker = "firstframe: presented at ";
     if (!process.WaitForLine(marker, 30)) {
-        error = "no frame presented by " + program.string() + "; output:\n" + process.output();
+        error = "no \"" + marker + "\" from " + program.string() + "; output:\n" + process.output();
         return std::nullopt;
     }
-    const size_t at = process.output().find(marker) + marker.size();
-    const long presentedNs = std::strtol(process.output().c_str() + at, nullptr, 10);
-    if (peakKb) *peakKb = process.StatusKb("VmHWM");
+    const long presentedNs = LineNumber(process.output(), marker);
+    if (firstPresent) *firstPresent = double(LineNumber(process.output(), kFirstPresent) - spawned) / 1e9;
     process.Stop(5);
     return double(presentedNs - spawned) / 1e9;
 }
@@ -77,21 +88,26 @@ void BM_StartupProcess(benchmark::State& state) {
     const fs::path lib = FirstFrameLibrary();
     if (!fs::exists(bench::GameBinary()) || !fs::exists(lib) || !fs::exists(bench::BareWindowBinary()))
         return state.SkipWithError("build littlechores, bench_bare_window and lc_firstframe first");
-    std::vector<double> game, bare;
+    std::vector<double> game, bare, overlay;
     for (auto _ : state) {
         std::string error;
-        const auto b = FirstFrame(bench::BareWindowBinary(), {}, lib, error);
+        const auto b = FirstFrame(bench::BareWindowBinary(), {}, lib, kFirstPresent, error);
         if (!b) return state.SkipWithError(error.c_str());
         const fs::path data = bench::FreshDir("lc-bench-startup");
-        const auto g = FirstFrame(bench::GameBinary(), {"--data-dir", data.string()}, lib, error);
+        double first = 0;
+        const auto g =
+            FirstFrame(bench::GameBinary(), {"--data-dir", data.string()}, lib, kScenePresent, error, &first);
         fs::remove_all(data);
         if (!g) return state.SkipWithError(error.c_str());
         state.SetIterationTime(*g);
         game.push_back(*g);
         bare.push_back(*b);
+        overlay.push_back(first);
     }
     const double g = Median(game), b = Median(bare);
     state.counters["first frame ms"] = g * 1e3;
+    state.counters["first present ms"] = Median(overlay) * 1e3;  // the loading overlay
+    state.counters["first present ratio"] = b > 0 ? Median(overlay) / b : 0;
     state.counters["bare window ms"] = b * 1e3;
     state.counters["ratio"] = b > 0 ? g / b : 0;
     state.counters["game min ms"] = *std::min_element(game.begin(), game.end()) * 1e3;
@@ -100,6 +116,41 @@ void BM_StartupProcess(benchmark::State& state) {
     state.counters["bare max ms"] = *std::max_element(bare.begin(), bare.end()) * 1e3;
 }
 BENCHMARK(BM_StartupProcess)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+
+// Whatever start-up leaves for later must not land in the first frames of
+// the level: their p99 beside the p99 of the frames that follow.
+void BM_FramesAfterGate(benchmark::State& state) {
+    const fs::path lib = FirstFrameLibrary();
+    if (!fs::exists(bench::GameBinary()) || !fs::exists(lib))
+        return state.SkipWithError("build littlechores and lc_firstframe first");
+    std::vector<double> firstP99, firstMedian, steadyP99, steadyMedian;
+    auto read = [](const std::string& output, const std::string& what, double& p99, double& median) {
+        const std::string marker = "firstframe: " + what + " frames p99 ";
+        const size_t at = output.find(marker);
+        if (at == std::string::npos) return false;
+        return std::sscanf(output.c_str() + at + marker.size(), "%lf median %lf", &p99, &median) == 2;
+    };
+    for (auto _ : state) {
+        const fs::path data = bench::FreshDir("lc-bench-frames");
+        bench::GameProcess game({"--data-dir", data.string()},
+                                {"SDL_VIDEODRIVER=offscreen", "LD_PRELOAD=" + lib.string()});
+        const bool done = game.started() && game.WaitForLine("firstframe: steady frames", 60);
+        game.Stop(5);
+        fs::remove_all(data);
+        double p99 = 0, median = 0;
+        if (!done || !read(game.output(), "first 120", p99, median))
+            return state.SkipWithError(("no frame times from the game; output:\n" + game.output()).c_str());
+        firstP99.push_back(p99 / 1e3), firstMedian.push_back(median / 1e3);
+        if (!read(game.output(), "steady", p99, median)) return state.SkipWithError("no steady frame times");
+        steadyP99.push_back(p99 / 1e3), steadyMedian.push_back(median / 1e3);
+        state.SetIterationTime(game.Elapsed());
+    }
+    state.counters["first 120 p99 ms"] = Median(firstP99);
+    state.counters["first 120 median ms"] = Median(firstMedian);
+    state.counters["steady p99 ms"] = Median(steadyP99);
+    state.counters["steady median ms"] = Median(steadyMedian);
+}
+BENCHMARK(BM_FramesAfterGate)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 
 void BM_StartupInProcess(benchmark::State& state) {
     using clock = std::chrono::steady_clock;

@@ -6,6 +6,8 @@ set(LC_APP_ID com.tavrin.littlechores)
 set(LC_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/littlechores)
 
 install(TARGETS littlechores RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The video and HTTP modules, opened at run time from ../lib/littlechores beside the binary.
+install(TARGETS lc_video lc_http LIBRARY DESTINATION lib/littlechores)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${LC_SHARE_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${LC_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/${LC_APP_ID}.metainfo.xml
@@ -38,9 +40,10 @@ set(CPACK_PACKAGE_CONTACT "Tavrin <games@tavrin.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Small chore-shaped puzzle levels")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# The library dependencies are read off the binary (dpkg-shlibdeps); the fonts
-# are a data package the text renderer loads at run time.
+# The library dependencies are read off the binary and the modules
+# (dpkg-shlibdeps); the fonts are a data package the text renderer loads at
+# run time, SDL2_mixer a library the sound device opens at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsdl2-mixer-2.0-0")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

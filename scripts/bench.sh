@@ -94,16 +94,29 @@ def row(metric, ours, floor=None, target="", met=None, unit="", ratio=None, note
 def verdict(ok):
     return None if ok is None else bool(ok)
 
-# First frame, game beside the bare window.
+# First frame, game beside the bare window. The game's own scene (the level
+# and the HUD) comes after the start-up gate, which holds the loading overlay
+# for 2 s at least, so that row's floor is the bare window plus the gate.
+GATE_MS = 2000
 startup = load("startup")
 s = first(startup, "BM_StartupProcess")
 if s:
-    g, b = s.get("first frame ms"), s.get("bare window ms")
-    row("first frame (spawn to first present)", g, b, "<= 1.5x bare window", verdict(b and g / b <= 1.5), "ms",
-        note="game %.0f-%.0f, bare %.0f-%.0f" % (s.get("game min ms", 0), s.get("game max ms", 0),
-                                                 s.get("bare min ms", 0), s.get("bare max ms", 0)))
+    g, b, o = s.get("first frame ms"), s.get("bare window ms"), s.get("first present ms")
+    spread = "game %.0f-%.0f, bare %.0f-%.0f" % (s.get("game min ms", 0), s.get("game max ms", 0),
+                                                 s.get("bare min ms", 0), s.get("bare max ms", 0))
+    row("first frame of the level and HUD (spawn to present)", g, b + GATE_MS if b else None,
+        "<= 1.5x bare window + 2 s gate", verdict(b and g <= 1.5 * b + GATE_MS), "ms",
+        note=spread + "; %.0f ms after the gate's 2 s" % (g - o - GATE_MS) if o else spread)
+    row("first present (the loading overlay)", o, b, "<= 1.5x bare window", verdict(b and o and o / b <= 1.5), "ms")
 else:
-    row("first frame (spawn to first present)", None, None, "<= 1.5x bare window", None, "ms", note="no result")
+    row("first frame of the level and HUD (spawn to present)", None, None, "<= 1.5x bare window + 2 s gate", None,
+        "ms", note="no result")
+f = first(startup, "BM_FramesAfterGate")
+if f:
+    fp, sp = f.get("first 120 p99 ms"), f.get("steady p99 ms")
+    row("first 120 frames after the gate, p99", fp, sp, "<= steady p99 + 2 ms", verdict(fp is not None and sp
+        and fp <= sp + 2), "ms", note="median %.1f ms, steady median %.1f ms" % (f.get("first 120 median ms", 0),
+                                                                              f.get("steady median ms", 0)))
 p = first(startup, "BM_StartupInProcess")
 if p:
     for phase in ("settings", "window", "services", "scene", "first tick", "present"):

@@ -1,6 +1,7 @@
 #include "game/GameController.h"
 
 #include "game/LevelController.h"
+#include "platform/app/FirstScene.h"
 #include "platform/storage/SettingsStore.h"
 #include "screens/CameraController.h"
 #include "screens/GameScene.h"
@@ -41,6 +42,7 @@ void GameController::SetupFinishedAndStartGame() {
     SetGem(Gem());
     if (levelController) levelController->LoadLevel(Level());
     Tavrin::ShowBanner([](float) {});
+    engine::MarkFirstScene();  // start-up is measured to the frame after this
 }
 
 void GameController::SetState(GameState state) {

@@ -65,7 +65,7 @@ void InstallEngineServices(const EngineServiceOptions& options) {
     runtime.Service<RenderWorld>();
     runtime.Service<UiSystem>();
     AudioSystem& audio = runtime.Service<AudioSystem>();
-    if (options.openAudioDevice && audio.recorder()) audio.OpenDevice();
+    if (options.openAudioDevice && audio.recorder()) audio.OpenDeviceInBackground();
     audio.FollowApplicationPause();
 }
 

@@ -7,7 +7,8 @@
 namespace engine {
 
 struct EngineServiceOptions {
-    // Open the SDL2_mixer device (the window); headless runs keep the
+    // Open the SDL2_mixer device (the window; on a worker, it takes over when
+    // open); headless runs keep the
     // recording backend so tests can assert on what played.
     bool openAudioDevice = false;
 };

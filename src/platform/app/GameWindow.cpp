@@ -7,15 +7,18 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 #include <vector>
 
 #include "platform/app/AppPauseEvents.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputQueue.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/Font.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
+#include "platform/render/Shapes.h"
 #include "platform/ui/UiSystem.h"
 
 namespace engine {
@@ -30,8 +33,22 @@ constexpr bool kGles = false;
 
 GameWindow::~GameWindow() { Close(); }
 
+void GameWindow::WarmAtlases() {
+    if (atlasWarmer_.joinable()) return;
+    try {
+        atlasWarmer_ = std::thread([] {
+            ShapeAtlas::Get().Prepare();
+            Font::Get();
+            Font::Get("DejaVuSans-Bold");
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first frame draws them, as headless runs would.
+    }
+}
+
 bool GameWindow::Open(const WindowOptions& options) {
     if (window_) return true;
+    WarmAtlases();
     if (options.preferOffscreen && !std::getenv("SDL_VIDEODRIVER")) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         const bool opened = OpenWith(options);
@@ -128,6 +145,7 @@ void GameWindow::SavePlacement() {
 }
 
 void GameWindow::Close() {
+    if (atlasWarmer_.joinable()) atlasWarmer_.join();
     SavePlacement();
     if (installed_) {
         // The GL objects must go while the context still exists.

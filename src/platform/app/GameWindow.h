@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 
 #include <string>
+#include <thread>
 
 #include "platform/core/Event.h"
 
@@ -68,6 +69,10 @@ public:
     Event<const SDL_Event&> events;
 
 private:
+    // Draws the shape atlas and bakes the UI's fonts while the GL context is
+    // being made, so the first frame does not wait for them.
+    void WarmAtlases();
+    std::thread atlasWarmer_;
     bool OpenWith(const WindowOptions& options);
     void UpdateDrawableSize();
     void RestorePlacement();

@@ -2,6 +2,8 @@
 
 #include "platform/core/ApplicationPause.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -28,6 +30,7 @@ bool SafeResourcePath(std::string_view path) {
 AudioSystem::AudioSystem() : backend_(std::make_unique<NullAudioBackend>()) {}
 
 AudioSystem::~AudioSystem() {
+    JoinOpener();
     if (backend_) backend_->StopAll();
 }
 
@@ -59,6 +62,38 @@ bool AudioSystem::OpenDevice() {
     }
     SetBackend(std::move(mixer));
     return true;
+}
+
+void AudioSystem::OpenDeviceInBackground() {
+    if (opener_) return;
+    auto open = [](void* self) -> int {
+        auto& audio = *static_cast<AudioSystem*>(self);
+        audio.opened_ = SdlMixerBackend::Open();
+        audio.deviceReady_.store(true, std::memory_order_release);
+        return 0;
+    };
+    opener_ = SDL_CreateThread(open, "audio-open", this);
+    if (!opener_) OpenDevice();  // no thread to be had: open it here
+}
+
+void AudioSystem::JoinOpener() {
+    if (opener_) SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
+}
+
+void AudioSystem::WaitForDevice() {
+    JoinOpener();
+    if (deviceReady_.load(std::memory_order_acquire)) AdoptDevice();
+}
+
+void AudioSystem::AdoptDevice() {
+    JoinOpener();
+    deviceReady_.store(false, std::memory_order_relaxed);
+    if (!opened_) {
+        Log::Error("Audio: sounds will not be heard");
+        return;
+    }
+    SetBackend(std::move(opened_));
 }
 
 NullAudioBackend* AudioSystem::recorder() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }

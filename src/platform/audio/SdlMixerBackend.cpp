@@ -2,9 +2,11 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 #include "platform/core/Log.h"
 
@@ -12,9 +14,62 @@ namespace engine {
 
 namespace {
 
-bool OpenDevice() {
+// SDL2_mixer is opened with the device, not linked: it brings two dozen
+// libraries (MIDI synthesis among them) that a headless run never needs and
+// a window only once its first frame is up.
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+struct MixerApi {
+    decltype(&::Mix_OpenAudio) OpenAudio;
+    decltype(&::Mix_CloseAudio) CloseAudio;
+    decltype(&::Mix_AllocateChannels) AllocateChannels;
+    decltype(&::Mix_HaltChannel) HaltChannel;
+    decltype(&::Mix_FreeChunk) FreeChunk;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed;
+    decltype(&::Mix_Volume) Volume;
+    decltype(&::Mix_Playing) Playing;
+    decltype(&::Mix_Pause) Pause;
+    decltype(&::Mix_Resume) Resume;
+};
+
+// Null (logged once) when the library or one of its entries is missing.
+const MixerApi* Mixer() {
+    static const MixerApi* api = []() -> const MixerApi* {
+        void* library = ::dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = ::dlerror();
+            Log::Error(std::string("Audio: cannot load SDL2_mixer (") + (why ? why : kMixerLibrary) + ")");
+            return nullptr;
+        }
+        static MixerApi table;
+        bool complete = true;
+        auto bind = [&](auto& slot, const char* name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(::dlsym(library, name));
+            if (!slot) {
+                Log::Error(std::string("Audio: SDL2_mixer has no ") + name);
+                complete = false;
+            }
+        };
+        bind(table.OpenAudio, "Mix_OpenAudio");
+        bind(table.CloseAudio, "Mix_CloseAudio");
+        bind(table.AllocateChannels, "Mix_AllocateChannels");
+        bind(table.HaltChannel, "Mix_HaltChannel");
+        bind(table.FreeChunk, "Mix_FreeChunk");
+        bind(table.LoadWAV_RW, "Mix_LoadWAV_RW");
+        bind(table.PlayChannelTimed, "Mix_PlayChannelTimed");
+        bind(table.Volume, "Mix_Volume");
+        bind(table.Playing, "Mix_Playing");
+        bind(table.Pause, "Mix_Pause");
+        bind(table.Resume, "Mix_Resume");
+        return complete ? &table : nullptr;
+    }();
+    return api;
+}
+
+bool OpenDevice(const MixerApi& mix) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    if (mix.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
@@ -24,16 +79,21 @@ int ToMixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f,
 }  // namespace
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open() {
-    if (!OpenDevice()) {
+    const MixerApi* api = Mixer();
+    if (!api) return nullptr;
+    const MixerApi& mix = *api;
+    if (!OpenDevice(mix)) {
         Log::Warning(std::string("Audio: no sound device (") + SDL_GetError() + "), using the dummy driver");
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (!OpenDevice()) {
+        // A hint, not the environment: this may run on a worker while the main
+        // thread reads the environment.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        if (!OpenDevice(mix)) {
             Log::Error(std::string("Audio: cannot open even the dummy driver: ") + SDL_GetError());
             return nullptr;
         }
     }
     std::unique_ptr<SdlMixerBackend> backend(new SdlMixerBackend());
-    Mix_AllocateChannels(kChannels);
+    mix.AllocateChannels(kChannels);
     const char* driver = SDL_GetCurrentAudioDriver();
     backend->driver_ = driver ? driver : "unknown";
     Log::Info("Audio: SDL_mixer on driver " + backend->driver_);
@@ -41,10 +101,10 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open() {
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
-    Mix_HaltChannel(-1);
-    for (auto& [key, cached] : chunks_) Mix_FreeChunk(cached.chunk);
+    Mixer()->HaltChannel(-1);
+    for (auto& [key, cached] : chunks_) Mixer()->FreeChunk(cached.chunk);
     chunks_.clear();
-    Mix_CloseAudio();
+    Mixer()->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -52,7 +112,7 @@ Mix_Chunk* SdlMixerBackend::ChunkFor(const std::shared_ptr<const AudioClip>& cli
     // Drop chunks of clips nobody holds any more (their address may be reused).
     for (auto it = chunks_.begin(); it != chunks_.end();) {
         if (it->second.clip.expired()) {
-            Mix_FreeChunk(it->second.chunk);  // also halts channels still playing it
+            Mixer()->FreeChunk(it->second.chunk);  // also halts channels still playing it
             it = chunks_.erase(it);
         } else {
             ++it;
@@ -62,9 +122,9 @@ Mix_Chunk* SdlMixerBackend::ChunkFor(const std::shared_ptr<const AudioClip>& cli
     // The mixer converts a WAV to the device's format on load.
     const std::vector<uint8_t> wav = clip->EncodeWav();
     SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* chunk = rw ? Mixer()->LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
-        Log::Error("Audio: cannot prepare clip \"" + clip->name() + "\": " + Mix_GetError());
+        Log::Error("Audio: cannot prepare clip \"" + clip->name() + "\": " + SDL_GetError());
         return nullptr;
     }
     chunks_.emplace(clip.get(), CachedChunk{clip, chunk});
@@ -75,12 +135,12 @@ VoiceId SdlMixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, floa
     if (!clip) return kNoVoice;
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return kNoVoice;
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    const int channel = Mixer()->PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     if (channel < 0 || channel >= kChannels) {
         Log::Warning("Audio: no free channel for \"" + clip->name() + "\"");
         return kNoVoice;
     }
-    Mix_Volume(channel, ToMixVolume(volume));
+    Mixer()->Volume(channel, ToMixVolume(volume));
     const VoiceId id = nextId_++;
     channelVoice_[static_cast<size_t>(channel)] = id;
     return id;
@@ -96,28 +156,28 @@ int SdlMixerBackend::ChannelOf(VoiceId voice) const {
 void SdlMixerBackend::Stop(VoiceId voice) {
     const int channel = ChannelOf(voice);
     if (channel < 0) return;
-    Mix_HaltChannel(channel);
+    Mixer()->HaltChannel(channel);
     channelVoice_[static_cast<size_t>(channel)] = kNoVoice;
 }
 
 void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
-    if (const int channel = ChannelOf(voice); channel >= 0) Mix_Volume(channel, ToMixVolume(volume));
+    if (const int channel = ChannelOf(voice); channel >= 0) Mixer()->Volume(channel, ToMixVolume(volume));
 }
 
 bool SdlMixerBackend::IsPlaying(VoiceId voice) const {
     const int channel = ChannelOf(voice);
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    return channel >= 0 && Mixer()->Playing(channel) != 0;
 }
 
 void SdlMixerBackend::SetPaused(bool paused) {
     if (paused)
-        Mix_Pause(-1);
+        Mixer()->Pause(-1);
     else
-        Mix_Resume(-1);
+        Mixer()->Resume(-1);
 }
 
 void SdlMixerBackend::StopAll() {
-    Mix_HaltChannel(-1);
+    Mixer()->HaltChannel(-1);
     channelVoice_.fill(kNoVoice);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // gzip bodies for requests to servers that accept them (the analytics
-// collector). The zlib underneath comes with the HTTP library we link.
+// collector), with zlib.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,18 +1,19 @@
 #include "platform/net/Http.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
 
 #include "platform/app/Application.h"
+#include "platform/app/Modules.h"
 #include "platform/core/Log.h"
+#include "platform/net/HttpTransport.h"
 #include "platform/net/MainThread.h"
 
 namespace engine {
@@ -42,82 +43,7 @@ bool IsSafeHeader(const std::pair<std::string, std::string>& header) {
     return std::none_of(header.second.begin(), header.second.end(), bad);
 }
 
-bool IsLoopbackHost(const std::string& url) {
-    CURLU* parsed = curl_url();
-    if (!parsed) return false;
-    bool loopback = false;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-        char* host = nullptr;
-        if (curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
-            const std::string h = Lower(host);
-            loopback = h == "127.0.0.1" || h == "localhost" || h == "[::1]" || h == "::1";
-            curl_free(host);
-        }
-    }
-    curl_url_cleanup(parsed);
-    return loopback;
-}
-
 std::atomic<bool> shuttingDown{false};
-
-struct Transfer {
-    const HttpRequest* request = nullptr;
-    HttpResponse* response = nullptr;
-    std::FILE* file = nullptr;
-    std::size_t received = 0;
-    bool tooLarge = false;
-    bool fileFailed = false;
-};
-
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    auto& t = *static_cast<Transfer*>(user);
-    const size_t n = size * count;
-    if (t.received + n > t.request->maxBodyBytes) {
-        t.tooLarge = true;
-        return 0;
-    }
-    t.received += n;
-    if (t.file) {
-        if (std::fwrite(data, 1, n, t.file) != n) {
-            t.fileFailed = true;
-            return 0;
-        }
-    } else {
-        t.response->body.append(data, n);
-    }
-    return n;
-}
-
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-    auto& t = *static_cast<Transfer*>(user);
-    const size_t n = size * count;
-    std::string_view line(data, n);
-    // Each answer of a redirect chain starts with a status line; keep the last.
-    if (StartsWithNoCase(line, "http/")) {
-        t.response->headers.clear();
-        return n;
-    }
-    const auto colon = line.find(':');
-    if (colon == std::string_view::npos) return n;
-    auto trim = [](std::string_view s) {
-        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-        return s;
-    };
-    t.response->headers.emplace_back(Lower(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
-    return n;
-}
-
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto& t = *static_cast<const Transfer*>(user);
-    const bool cancelled = t.request->cancel && t.request->cancel->load();
-    return shuttingDown.load() || cancelled ? 1 : 0;
-}
-
-void EnsureCurlReady() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 HttpResponse Fail(HttpErrorKind kind, std::string error) {
     HttpResponse r;
@@ -134,7 +60,10 @@ struct Job {
 
 class Workers {
 public:
-    ~Workers() {
+    ~Workers() { Shutdown(); }
+
+    // Ends the transfers and joins the threads; a second call does nothing.
+    void Shutdown() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
@@ -142,7 +71,8 @@ public:
         }
         shuttingDown = true;
         wake_.notify_all();
-        for (auto& t : threads_) t.join();
+        for (auto& t : threads_)
+            if (t.joinable()) t.join();
     }
 
     void Submit(Job job) {
@@ -185,9 +115,33 @@ private:
     bool stopping_ = false;
 };
 
+std::atomic<bool> poolMade{false};
+
 Workers& Pool() {
     static Workers workers;
+    poolMade = true;
     return workers;
+}
+
+const HttpModule* Module() {
+    // Looked up once; a missing module has been logged by Modules.
+    static const HttpModule* module = []() -> const HttpModule* {
+        auto entry = reinterpret_cast<decltype(&lc_http_module)>(Modules::Symbol("http", "lc_http_module"));
+        if (!entry) return nullptr;
+        const HttpModule* m = entry();  // starts libcurl, whose TLS library ends itself at exit
+        if (!m || m->version != kHttpModuleVersion) {
+            Log::Error("the HTTP module is from another build; running offline");
+            return nullptr;
+        }
+        // Exit handlers run last-registered first: this one, registered after the
+        // TLS library's, joins the workers while that library can still free
+        // what it keeps for each of their threads.
+        std::atexit([] {
+            if (poolMade) Pool().Shutdown();
+        });
+        return m;
+    }();
+    return module;
 }
 
 }  // namespace
@@ -234,13 +188,12 @@ HttpResponse Http::Perform(const HttpRequest& request) {
         return Fail(HttpErrorKind::InvalidRequest, "only http and https addresses are allowed");
     if (!std::all_of(request.headers.begin(), request.headers.end(), IsSafeHeader))
         return Fail(HttpErrorKind::InvalidRequest, "malformed request header");
-    EnsureCurlReady();
-
-    CURL* curl = curl_easy_init();
-    if (!curl) return Fail(HttpErrorKind::Network, "could not create an HTTP transfer");
+    const HttpModule* module = Module();
+    if (!module) return Fail(HttpErrorKind::Network, "HTTP is not available (the HTTP module is missing)");
+    const std::string userAgent = "LittleChores/" + Application::version();
 
     HttpResponse response;
-    Transfer transfer{&request, &response};
+    HttpTransfer transfer{.request = &request, .userAgent = userAgent.c_str(), .shuttingDown = &shuttingDown};
     std::filesystem::path partial;
     if (!request.outputFile.empty()) {
         std::error_code ec;
@@ -249,77 +202,17 @@ HttpResponse Http::Perform(const HttpRequest& request) {
         partial = request.outputFile;
         partial += ".part";
         transfer.file = std::fopen(partial.c_str(), "wb");
-        if (!transfer.file) {
-            curl_easy_cleanup(curl);
-            return Fail(HttpErrorKind::File, "cannot write " + request.outputFile.string());
-        }
+        if (!transfer.file) return Fail(HttpErrorKind::File, "cannot write " + request.outputFile.string());
     }
-
-    curl_slist* headerList = nullptr;
-    for (const auto& [name, value] : request.headers) {
-        headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
-    }
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    const std::string userAgent = "LittleChores/" + Application::version();
-
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     double timeout = request.timeoutSeconds;
     if (const double limit = TimeoutLimit().load(); limit > 0) timeout = timeout > 0 ? std::min(timeout, limit) : limit;
-    if (timeout > 0) {
-        const long ms = static_cast<long>(std::min(timeout, 86400.0) * 1000.0);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max(ms, 1L));
-    }
-    if (IsLoopbackHost(request.url)) curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    if (request.method != "GET") {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    }
+    if (timeout > 0) transfer.timeoutMs = std::max(static_cast<long>(std::min(timeout, 86400.0) * 1000.0), 1L);
 
-    const CURLcode code = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    response.status = static_cast<int>(status);
-    curl_slist_free_all(headerList);
-    curl_easy_cleanup(curl);
+    module->perform(transfer, response);
 
-    bool fileClosed = true;
-    if (transfer.file) fileClosed = std::fclose(transfer.file) == 0;
-
-    if (transfer.tooLarge) {
-        response.kind = HttpErrorKind::TooLarge;
-        response.error = "response body larger than " + std::to_string(request.maxBodyBytes) + " bytes";
-    } else if (transfer.fileFailed || !fileClosed) {
+    if (transfer.file && std::fclose(transfer.file) != 0 && response.kind != HttpErrorKind::TooLarge) {
         response.kind = HttpErrorKind::File;
         response.error = "cannot write " + request.outputFile.string();
-    } else if (code == CURLE_OPERATION_TIMEDOUT) {
-        response.kind = HttpErrorKind::Timeout;
-        response.error = std::string("timed out: ") + (errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
-    } else if (code == CURLE_ABORTED_BY_CALLBACK) {
-        response.kind = HttpErrorKind::Cancelled;
-        response.error = "cancelled";
-    } else if (code != CURLE_OK) {
-        response.kind = HttpErrorKind::Network;
-        response.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
-    } else if (status >= 400) {
-        response.kind = HttpErrorKind::Status;
-        response.error = "HTTP status " + std::to_string(status);
     }
 
     if (!partial.empty()) {

@@ -3,6 +3,7 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 
@@ -23,8 +24,9 @@ struct NamedColor {
     const char* name;
     Color color;
 };
-const NamedColor kNamedColors[] = {{"white", {1, 1, 1, 1}},    {"black", {0, 0, 0, 1}},     {"red", {1, 0, 0, 1}},
-                                   {"green", {0, 0.5f, 0, 1}}, {"blue", {0, 0, 1, 1}},      {"yellow", {1, 0.92f, 0.016f, 1}},
+const NamedColor kNamedColors[] = {{"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},
+                                   {"red", {1, 0, 0, 1}},        {"green", {0, 0.5f, 0, 1}},
+                                   {"blue", {0, 0, 1, 1}},       {"yellow", {1, 0.92f, 0.016f, 1}},
                                    {"orange", {1, 0.65f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}};
 
 int HexDigit(char c) {
@@ -169,6 +171,33 @@ std::shared_ptr<Font> Font::Get(std::string_view name) {
     return font;
 }
 
+namespace {
+
+// The glyphs' coverage, one byte a pixel: white where a glyph is. A backend
+// gets it only when it asks (never in a headless run) and it is dropped again
+// once uploaded; the baked coverage stays to make it again.
+class GlyphAtlas final : public Texture {
+public:
+    GlyphAtlas(int size, std::vector<unsigned char> coverage)
+        : Texture(size, size, Unfilled{}, TexelLayout::WhiteAlpha), coverage_(std::move(coverage)) {
+        releasePixelsAfterUpload = true;
+    }
+
+    void Prepare() override {
+        if (!pixels_.empty()) return;
+        AllocatePixels();
+        // The atlas is stored bottom row first: stb row r becomes texture row H-1-r.
+        const size_t row = size_t(width_);
+        for (int y = 0; y < height_; ++y)
+            std::copy_n(coverage_.data() + size_t(y) * row, row, pixels_.data() + size_t(height_ - 1 - y) * row);
+    }
+
+private:
+    std::vector<unsigned char> coverage_;
+};
+
+}  // namespace
+
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -219,26 +248,18 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
         if (p.x1 <= p.x0 && p.xadvance == 0) continue;
         // The atlas is stored bottom row first: stb row r becomes texture row H-1-r.
         font->glyphs_[uint32_t(codepoints[k])] = {p.xoff,
-                                                 -p.yoff2,
-                                                 p.xoff2,
-                                                 -p.yoff,
-                                                 float(p.x0) / kAtlas,
-                                                 1.0f - float(p.y1) / kAtlas,
-                                                 float(p.x1) / kAtlas,
-                                                 1.0f - float(p.y0) / kAtlas,
-                                                 p.xadvance};
+                                                  -p.yoff2,
+                                                  p.xoff2,
+                                                  -p.yoff,
+                                                  float(p.x0) / kAtlas,
+                                                  1.0f - float(p.y1) / kAtlas,
+                                                  float(p.x1) / kAtlas,
+                                                  1.0f - float(p.y0) / kAtlas,
+                                                  p.xadvance};
     }
-    auto atlas = std::make_shared<Texture>(kAtlas, kAtlas, Color::Clear());
-    auto& px = atlas->pixels();
-    for (int y = 0; y < kAtlas; ++y)
-        for (int x = 0; x < kAtlas; ++x) {
-            uint8_t* d = &px[(size_t(kAtlas - 1 - y) * kAtlas + x) * 4];
-            d[0] = d[1] = d[2] = 255;
-            d[3] = bitmap[size_t(y) * kAtlas + x];
-        }
+    auto atlas = std::make_shared<GlyphAtlas>(kAtlas, std::move(bitmap));
     atlas->mipmaps = true;
     atlas->name = "Font " + font->name_;
-    atlas->Apply();
     font->atlas_ = std::move(atlas);
     return font;
 }
@@ -325,7 +346,9 @@ Vector2 Layout(const Font& font, std::string_view text, const TextSettings& s, s
     const int row = static_cast<int>(s.alignment) / 3;  // 0 upper, 1 middle, 2 lower
     float top;
     if (bounded) {
-        top = row == 0 ? s.rectMax.y : row == 1 ? (s.rectMin.y + s.rectMax.y + blockHeight) * 0.5f : s.rectMin.y + blockHeight;
+        top = row == 0   ? s.rectMax.y
+              : row == 1 ? (s.rectMin.y + s.rectMax.y + blockHeight) * 0.5f
+                         : s.rectMin.y + blockHeight;
     } else {
         top = s.rectMin.y + (row == 0 ? 0 : row == 1 ? blockHeight * 0.5f : blockHeight);
     }
@@ -333,7 +356,9 @@ Vector2 Layout(const Font& font, std::string_view text, const TextSettings& s, s
     for (const auto& l : lines) {
         float x;
         if (bounded)
-            x = col == 0 ? s.rectMin.x : col == 1 ? (s.rectMin.x + s.rectMax.x - l.width) * 0.5f : s.rectMax.x - l.width;
+            x = col == 0   ? s.rectMin.x
+                : col == 1 ? (s.rectMin.x + s.rectMax.x - l.width) * 0.5f
+                           : s.rectMax.x - l.width;
         else
             x = s.rectMin.x - (col == 0 ? 0 : col == 1 ? l.width * 0.5f : l.width);
         for (size_t i = l.begin; i < l.end; ++i) {

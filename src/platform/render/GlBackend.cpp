@@ -242,10 +242,25 @@ struct GlBackend::Impl {
     // rather than by glGenerateMipmap: a software GL runs that through its
     // rasteriser, a tenth of a second for the shape atlas on the first frame,
     // where this takes a few milliseconds.
+    // GL's formats for a layout: internal format and the format of the data.
+    static std::pair<GLint, GLenum> Formats(TexelLayout layout) {
+        switch (layout) {
+            case TexelLayout::WhiteAlpha:
+                return {GL_R8, GL_RED};
+            case TexelLayout::GreyAlpha:
+                return {GL_RG8, GL_RG};
+            case TexelLayout::Rgba:
+                break;
+        }
+        return {GL_RGBA8, GL_RGBA};
+    }
+
     void UploadMipmaps(const Texture& t) {
         int w = t.width(), h = t.height();
+        const int n = BytesPerTexel(t.layout());
+        const auto [internal, format] = Formats(t.layout());
         const uint8_t* src = t.pixels().data();
-        mipScratch.resize(size_t(std::max(w / 2, 1)) * size_t(std::max(h / 2, 1)) * 4 * 2);
+        mipScratch.resize(size_t(std::max(w / 2, 1)) * size_t(std::max(h / 2, 1)) * size_t(n) * 2);
         uint8_t* buffers[2] = {mipScratch.data(), mipScratch.data() + mipScratch.size() / 2};
         for (int level = 1; w > 1 || h > 1; ++level) {
             const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
@@ -254,15 +269,15 @@ struct GlBackend::Impl {
                 const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
                 for (int x = 0; x < nw; ++x) {
                     const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
-                    const uint8_t* a = src + (size_t(y0) * w + x0) * 4;
-                    const uint8_t* b = src + (size_t(y0) * w + x1) * 4;
-                    const uint8_t* c = src + (size_t(y1) * w + x0) * 4;
-                    const uint8_t* d = src + (size_t(y1) * w + x1) * 4;
-                    uint8_t* o = dst + (size_t(y) * nw + x) * 4;
-                    for (int k = 0; k < 4; ++k) o[k] = uint8_t((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+                    const uint8_t* a = src + (size_t(y0) * w + x0) * n;
+                    const uint8_t* b = src + (size_t(y0) * w + x1) * n;
+                    const uint8_t* c = src + (size_t(y1) * w + x0) * n;
+                    const uint8_t* d = src + (size_t(y1) * w + x1) * n;
+                    uint8_t* o = dst + (size_t(y) * nw + x) * n;
+                    for (int k = 0; k < n; ++k) o[k] = uint8_t((a[k] + b[k] + c[k] + d[k] + 2) / 4);
                 }
             }
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst);
+            glTexImage2D(GL_TEXTURE_2D, level, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, dst);
             src = dst;
             w = nw;
             h = nh;
@@ -282,8 +297,14 @@ struct GlBackend::Impl {
         g.version = t.version();
         glBindTexture(GL_TEXTURE_2D, g.tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t.pixels().data());
+        const auto [internal, format] = Formats(t.layout());
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, t.width(), t.height(), 0, format, GL_UNSIGNED_BYTE, t.pixels().data());
+        // Sampled as RGBA like every other texture: white or grey from the first channel.
+        const bool white = t.layout() == TexelLayout::WhiteAlpha, grey = t.layout() == TexelLayout::GreyAlpha;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, white ? GL_ONE : GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, white ? GL_ONE : grey ? GL_RED : GL_GREEN);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, white ? GL_ONE : grey ? GL_RED : GL_BLUE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, white ? GL_RED : grey ? GL_GREEN : GL_ALPHA);
         const bool point = t.filterMode == FilterMode::Point;
         if (t.mipmaps && !point) UploadMipmaps(t);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -293,6 +314,7 @@ struct GlBackend::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (t.releasePixelsAfterUpload) const_cast<Texture&>(t).ReleasePixels();
         return g.tex;
     }
 

@@ -187,9 +187,12 @@ Color ShapeAtlas::Evaluate(Shape shape, Vector2 p, float pixel) {
     return {pt.shade, pt.shade, pt.shade, pt.alpha};
 }
 
-ShapeAtlas::ShapeAtlas() : Texture(kCell * kColumns, kCell * kColumns, Color::Clear()) {
+// No pixels until a backend asks: a headless run never does, and a window
+// drops them once they are uploaded (they can be drawn again).
+ShapeAtlas::ShapeAtlas() : Texture(kCell * kColumns, kCell * kColumns, Unfilled{}, TexelLayout::GreyAlpha) {
     name = "ShapeAtlas";
     mipmaps = true;
+    releasePixelsAfterUpload = true;
 }
 
 ShapeAtlas& ShapeAtlas::Get() { return *Shared(); }
@@ -212,8 +215,13 @@ void ShapeAtlas::CellUv(Shape shape, Vector2& uvMin, Vector2& uvMax) const {
 }
 
 void ShapeAtlas::Prepare() {
-    if (drawn_) return;
+    std::lock_guard lock(drawing_);
+    if (!pixels_.empty()) return;
+    // Drawn again after a release only for another backend: the same picture,
+    // so the version stays and the first backend does not upload it again.
+    const bool first = !drawn_;
     drawn_ = true;
+    AllocatePixels();
     // A million distance evaluations sit on the first frame's path: the cells
     // are independent, so they are rasterised side by side.
     const float pixel = 2.0f / kCell;
@@ -239,7 +247,7 @@ void ShapeAtlas::Prepare() {
     }
     drawCells(0, workers);
     for (std::thread& t : threads) t.join();
-    Apply();
+    if (first) Apply();
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // rasterised once, white with grey shading, so any colour tints them.
 // UI images and sprites pick a cell by Shape.
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "platform/math/Math.h"
@@ -51,6 +52,7 @@ public:
     ShapeAtlas();
 
 private:
+    std::mutex drawing_;  // a window draws it on a worker while its context is made
     bool drawn_ = false;
 };
 

@@ -38,6 +38,28 @@ Texture::Texture(int width, int height, Color fill)
     Fill(fill);
 }
 
+int BytesPerTexel(TexelLayout layout) {
+    switch (layout) {
+        case TexelLayout::WhiteAlpha:
+            return 1;
+        case TexelLayout::GreyAlpha:
+            return 2;
+        case TexelLayout::Rgba:
+            break;
+    }
+    return 4;
+}
+
+Texture::Texture(int width, int height, Unfilled, TexelLayout layout)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), uid_(nextTextureUid++), layout_(layout) {}
+
+void Texture::AllocatePixels() { pixels_.assign(size_t(width_) * size_t(height_) * size_t(BytesPerTexel(layout_)), 0); }
+
+void Texture::ReleasePixels() {
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+}
+
 Texture::~Texture() {
     ReleasedList& list = Released();
     std::lock_guard lock(list.mutex);
@@ -53,15 +75,29 @@ std::vector<uint64_t> Texture::TakeReleased() {
 }
 
 Color Texture::GetPixel(int x, int y) const {
+    if (pixels_.empty()) return Color::Clear();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
+    const size_t n = size_t(BytesPerTexel(layout_));
+    const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * n];
+    if (layout_ == TexelLayout::WhiteAlpha) return {1, 1, 1, p[0] / 255.0f};
+    if (layout_ == TexelLayout::GreyAlpha) return {p[0] / 255.0f, p[0] / 255.0f, p[0] / 255.0f, p[1] / 255.0f};
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::SetPixel(int x, int y, const Color& c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return;
+    const size_t n = size_t(BytesPerTexel(layout_));
+    uint8_t* p = &pixels_[(size_t(y) * width_ + x) * n];
+    if (layout_ == TexelLayout::WhiteAlpha) {
+        p[0] = ToByte(c.a);
+        return;
+    }
+    if (layout_ == TexelLayout::GreyAlpha) {
+        p[0] = ToByte(c.r);
+        p[1] = ToByte(c.a);
+        return;
+    }
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
     p[2] = ToByte(c.b);
@@ -69,8 +105,13 @@ void Texture::SetPixel(int x, int y, const Color& c) {
 }
 
 void Texture::Fill(const Color& c) {
-    const uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-    for (size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, &pixels_[i]);
+    const uint8_t rgba[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    const uint8_t whiteAlpha[1] = {rgba[3]}, greyAlpha[2] = {rgba[0], rgba[3]};
+    const uint8_t* px = layout_ == TexelLayout::WhiteAlpha  ? whiteAlpha
+                        : layout_ == TexelLayout::GreyAlpha ? greyAlpha
+                                                            : rgba;
+    const size_t n = size_t(BytesPerTexel(layout_));
+    for (size_t i = 0; i + n <= pixels_.size(); i += n) std::copy(px, px + n, &pixels_[i]);
     ++version_;
 }
 

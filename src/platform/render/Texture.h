@@ -13,6 +13,13 @@ namespace engine {
 
 enum class FilterMode { Point, Bilinear };
 
+// How the pixels are stored. Most textures are RGBA8; the glyph atlas is only
+// coverage (white, one byte a pixel) and the shape atlas grey with coverage
+// (two bytes): a quarter and a half of the memory and upload of RGBA, and a
+// GPU backend keeps them that way (swizzled back to RGBA when sampled).
+enum class TexelLayout { Rgba, WhiteAlpha, GreyAlpha };
+int BytesPerTexel(TexelLayout layout);
+
 class Texture {
 public:
     Texture(int width, int height, Color fill = Color::Clear());
@@ -25,6 +32,7 @@ public:
     uint64_t uid() const { return uid_; }
     uint64_t version() const { return version_; }
 
+    TexelLayout layout() const { return layout_; }
     // Pixels are stored bottom row first, matching screen coordinates.
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, const Color& c);
@@ -34,14 +42,22 @@ public:
     // Marks CPU-side changes for upload.
     void Apply() { ++version_; }
     // Called by a backend before it reads the pixels: textures drawn lazily by
-    // code (the shape atlas) fill themselves here, so headless runs skip it.
+    // code (the shape atlas, glyph atlases) fill themselves here, so headless
+    // runs skip it.
     virtual void Prepare() {}
+    // Frees the CPU copy (GetPixel reads clear, SetPixel does nothing) until
+    // Prepare() refills it; see releasePixelsAfterUpload.
+    void ReleasePixels();
 
     std::vector<uint8_t>& pixels() { return pixels_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
 
     FilterMode filterMode = FilterMode::Bilinear;
     bool mipmaps = false;
+    // The GPU backend drops the CPU copy once it is uploaded: only for
+    // textures whose Prepare() can draw it again (a software GL keeps its
+    // own copy of every texture, so the CPU one would be held twice).
+    bool releasePixelsAfterUpload = false;
     std::string name;
 
     // A 1x1 white texture; what untextured draws sample.
@@ -50,10 +66,17 @@ public:
     static std::vector<uint64_t> TakeReleased();
 
 protected:
+    // Sized but without pixels, for textures that draw them in Prepare().
+    struct Unfilled {};
+    Texture(int width, int height, Unfilled, TexelLayout layout = TexelLayout::Rgba);
+    // Allocates the pixels of the layout, all clear.
+    void AllocatePixels();
+
     int width_;
     int height_;
     uint64_t uid_;
     uint64_t version_ = 1;
+    TexelLayout layout_ = TexelLayout::Rgba;
     std::vector<uint8_t> pixels_;
 };
 

@@ -1,20 +1,18 @@
 #pragma once
-// One video file decoded frame by frame into RGBA (ffmpeg). Not thread-safe:
-// VideoPlayer drives one from its worker thread. Usable alone by tools and
-// benchmarks.
+// One video file decoded frame by frame into RGBA. The decoding is ffmpeg's,
+// in the video module (liblc_video.so), opened by the first Open: without it
+// Open fails with one logged error and the game shows no video. Not
+// thread-safe: VideoPlayer drives one from its worker thread. Usable alone by
+// tools and benchmarks.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
-struct AVFormatContext;
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-struct SwsContext;
+#include "platform/video/VideoStream.h"
 
 namespace engine {
 
@@ -23,7 +21,7 @@ public:
     // Bigger pictures are refused: the files come from a server.
     static constexpr int kMaxDimension = 4096;
 
-    enum class Result { Frame, End, Error };
+    using Result = VideoFrameResult;
 
     VideoDecoder();
     ~VideoDecoder();
@@ -43,14 +41,14 @@ public:
     // why ("No such file or directory", "no video stream", ...).
     bool Open(const std::string& path, std::string& error);
     void Close();
-    bool isOpen() const { return format_ != nullptr; }
+    bool isOpen() const { return stream_ != nullptr; }
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return stream_ ? stream_->width() : 0; }
+    int height() const { return stream_ ? stream_->height() : 0; }
     // Seconds; 0 when the container does not say.
-    double duration() const { return duration_; }
+    double duration() const { return stream_ ? stream_->duration() : 0; }
     // Nominal length of one frame, from the stream's frame rate (1/30 s if unknown).
-    double frameDuration() const { return frameDuration_; }
+    double frameDuration() const { return stream_ ? stream_->frameDuration() : 1.0 / 30.0; }
 
     // Decodes the next frame into `rgba` (width*height*4 bytes, rows top to
     // bottom) and gives its presentation time in seconds from the first frame.
@@ -61,31 +59,12 @@ public:
     // Set from another thread to make a blocking open or read give up.
     void SetAbortFlag(const std::atomic<bool>* flag) { abort_ = flag; }
 
-private:
-    static int InterruptCallback(void* self);
-    bool ReceiveFrame(uint8_t* rgba, double& pts, std::string& error, bool& got);
+    // Whether the video module is there (loads it on the first call).
+    static bool Available();
 
-    AVFormatContext* format_ = nullptr;
-    AVCodecContext* codec_ = nullptr;
-    AVFrame* frame_ = nullptr;
-    AVPacket* packet_ = nullptr;
-    SwsContext* sws_ = nullptr;
-    int stream_ = -1;
-    int width_ = 0;
-    int height_ = 0;
-    double duration_ = 0;
-    double frameDuration_ = 1.0 / 30.0;
-    double timeBase_ = 0;
-    int64_t firstPts_ = 0;
-    bool havePts_ = false;
-    bool flushing_ = false;
-    double lastPts_ = -1;
+private:
+    std::unique_ptr<VideoStream> stream_;
     const std::atomic<bool>* abort_ = nullptr;
-    // swscale's vector code may write past the end of a row (32 bytes for a
-    // 360-pixel-wide picture), so it converts into this padded buffer and the
-    // rows are copied out: the caller's buffer is exactly width*height*4.
-    std::vector<uint8_t> scaled_;
-    int scaledStride_ = 0;
 };
 
 }  // namespace engine

@@ -195,3 +195,20 @@ TEST(SdlMixerBackend, PlaysThroughTheDummyDriverWhenNoDeviceOpens) {
     EXPECT_FALSE(mixer->IsPlaying(voice));
     unsetenv("SDL_AUDIODRIVER");
 }
+
+TEST(AudioSystem, DeviceOpenedInTheBackgroundTakesOverFromTheRecorder) {
+    Runtime runtime;
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);  // the dummy driver, as on a machine without sound
+    AudioSystem& audio = AudioSystem::Current();
+    audio.OpenDeviceInBackground();
+    audio.OpenDeviceInBackground();  // a second call while the first is opening changes nothing
+    // Until the device is there, sounds go to the recorder and nothing waits.
+    const auto clip = Tone("early", 2.0f);
+    audio.backend().Play(clip, 1.0f, false);
+    audio.WaitForDevice();
+    EXPECT_EQ(audio.recorder(), nullptr);
+    EXPECT_STREQ(audio.backend().Name(), "sdl_mixer");
+    const VoiceId voice = audio.backend().Play(clip, 1.0f, false);
+    EXPECT_TRUE(audio.backend().IsPlaying(voice));
+    unsetenv("SDL_AUDIODRIVER");
+}
