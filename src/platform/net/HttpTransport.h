@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/net/Http.h"
+#include "platform/net/HttpTypes.h"
 
 namespace engine {
 

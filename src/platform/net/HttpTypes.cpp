@@ -1,0 +1,39 @@
+#include "platform/net/HttpTypes.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace engine {
+
+const char* HttpErrorKindName(HttpErrorKind kind) {
+    switch (kind) {
+        case HttpErrorKind::None:
+            return "none";
+        case HttpErrorKind::InvalidRequest:
+            return "invalid request";
+        case HttpErrorKind::Network:
+            return "network error";
+        case HttpErrorKind::Timeout:
+            return "timeout";
+        case HttpErrorKind::Status:
+            return "error status";
+        case HttpErrorKind::TooLarge:
+            return "body too large";
+        case HttpErrorKind::File:
+            return "file error";
+        case HttpErrorKind::Cancelled:
+            return "cancelled";
+    }
+    return "unknown";
+}
+
+std::string_view HttpResponse::Header(std::string_view name) const {
+    std::string wanted(name);
+    std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const auto& [key, value] : headers) {
+        if (key == wanted) return value;
+    }
+    return {};
+}
+
+}  // namespace engine
