@@ -41,7 +41,7 @@ bool IsLoopbackHost(const std::string& url) {
 }
 
 struct Transfer {
-    const HttpTransfer* spec = nullptr;
+    const HttpTransfer* job = nullptr;
     const HttpRequest* request = nullptr;
     HttpResponse* response = nullptr;
     std::FILE* file = nullptr;
@@ -92,7 +92,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto& t = *static_cast<const Transfer*>(user);
     const bool cancelled = t.request->cancel && t.request->cancel->load();
-    const bool closing = t.spec->shuttingDown && t.spec->shuttingDown->load();
+    const bool closing = t.job->shuttingDown && t.job->shuttingDown->load();
     return closing || cancelled ? 1 : 0;
 }
 
@@ -101,8 +101,8 @@ void EnsureCurlReady() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-void Perform(const HttpTransfer& spec, HttpResponse& response) {
-    const HttpRequest& request = *spec.request;
+void Perform(const HttpTransfer& job, HttpResponse& response) {
+    const HttpRequest& request = *job.request;
     EnsureCurlReady();
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -110,7 +110,7 @@ void Perform(const HttpTransfer& spec, HttpResponse& response) {
         response.error = "could not create an HTTP transfer";
         return;
     }
-    Transfer transfer{&spec, &request, &response, spec.file};
+    Transfer transfer{&job, &request, &response, job.file};
     curl_slist* headerList = nullptr;
     for (const auto& [name, value] : request.headers) {
         headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
@@ -124,7 +124,7 @@ void Perform(const HttpTransfer& spec, HttpResponse& response) {
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, spec.userAgent);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, job.userAgent);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
@@ -134,7 +134,7 @@ void Perform(const HttpTransfer& spec, HttpResponse& response) {
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    if (spec.timeoutMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, spec.timeoutMs);
+    if (job.timeoutMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, job.timeoutMs);
     if (IsLoopbackHost(request.url)) curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
     if (request.method != "GET") {
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
