@@ -160,7 +160,10 @@ HttpResponse Http::Perform(const HttpRequest& request) {
         return Fail(HttpErrorKind::InvalidRequest, "malformed request header");
     const HttpModule* module = Module();
     if (!module) return Fail(HttpErrorKind::Network, "HTTP is not available (the HTTP module is missing)");
-    const std::string userAgent = "LittleChores/" + Application::version();
+    // "<Product>/<version>", the product name without its spaces (a user-agent token has none).
+    std::string userAgent = Application::productName();
+    std::erase(userAgent, ' ');
+    userAgent += "/" + Application::version();
 
     HttpResponse response;
     HttpTransfer transfer{.request = &request, .userAgent = userAgent.c_str(), .shuttingDown = &shuttingDown};
