@@ -53,7 +53,8 @@ engine::Routine CameraMasking::FirstFrame() {
     engine::Renderer* dust = dustRenderer();
     const engine::Bounds b = dust->bounds();
     ScreenRect = {b.min().x, b.min().y, b.size().x, b.size().y};
-    rt = std::make_shared<engine::RenderTexture>(engine::Screen::width(), engine::Screen::height());
+    rt = std::make_shared<engine::RenderTexture>(engine::Screen::width(), engine::Screen::height(),
+                                                 engine::RenderTexture::GpuOnly{});
     rt->name = "Mask " + gameObject().Path();
     co_await engine::Wait::NextFrame();
     auto* camera = GetComponent<engine::Camera>();

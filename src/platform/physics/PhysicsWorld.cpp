@@ -28,7 +28,14 @@ struct PhysicsFilter final : btOverlapFilterCallback {
 };
 
 PhysicsWorld::PhysicsWorld() : runtime_(Runtime::TryCurrent()) {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and algorithms, written
+    // through when made: over 3 MB resident for levels that touch a few hundred.
+    // Past a pool's end Bullet takes memory from the heap, so a larger level
+    // still works.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -255,11 +255,19 @@ struct GlBackend::Impl {
         return {GL_RGBA8, GL_RGBA};
     }
 
-    void UploadMipmaps(const Texture& t) {
+    // What a texture starts as on the GPU: its pixels, or clear when it has
+    // no CPU copy (a camera target that is sampled before it is drawn into).
+    static const uint8_t* InitialPixels(const Texture& t, std::vector<uint8_t>& clear) {
+        if (!t.pixels().empty()) return t.pixels().data();
+        clear.assign(size_t(t.width()) * size_t(t.height()) * size_t(BytesPerTexel(t.layout())), 0);
+        return clear.data();
+    }
+
+    void UploadMipmaps(const Texture& t, const uint8_t* pixels) {
         int w = t.width(), h = t.height();
         const int n = BytesPerTexel(t.layout());
         const auto [internal, format] = Formats(t.layout());
-        const uint8_t* src = t.pixels().data();
+        const uint8_t* src = pixels;
         mipScratch.resize(size_t(std::max(w / 2, 1)) * size_t(std::max(h / 2, 1)) * size_t(n) * 2);
         uint8_t* buffers[2] = {mipScratch.data(), mipScratch.data() + mipScratch.size() / 2};
         for (int level = 1; w > 1 || h > 1; ++level) {
@@ -298,7 +306,9 @@ struct GlBackend::Impl {
         glBindTexture(GL_TEXTURE_2D, g.tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const auto [internal, format] = Formats(t.layout());
-        glTexImage2D(GL_TEXTURE_2D, 0, internal, t.width(), t.height(), 0, format, GL_UNSIGNED_BYTE, t.pixels().data());
+        std::vector<uint8_t> clear;
+        const uint8_t* initial = InitialPixels(t, clear);
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, t.width(), t.height(), 0, format, GL_UNSIGNED_BYTE, initial);
         // Sampled as RGBA like every other texture: white or grey from the first channel.
         const bool white = t.layout() == TexelLayout::WhiteAlpha, grey = t.layout() == TexelLayout::GreyAlpha;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, white ? GL_ONE : GL_RED);
@@ -306,7 +316,7 @@ struct GlBackend::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, white ? GL_ONE : grey ? GL_RED : GL_BLUE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, white ? GL_RED : grey ? GL_GREEN : GL_ALPHA);
         const bool point = t.filterMode == FilterMode::Point;
-        if (t.mipmaps && !point) UploadMipmaps(t);
+        if (t.mipmaps && !point) UploadMipmaps(t, initial);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                         point       ? GL_NEAREST
                         : t.mipmaps ? GL_LINEAR_MIPMAP_LINEAR
@@ -327,7 +337,8 @@ struct GlBackend::Impl {
         glGenFramebuffers(1, &t.fbo);
         glGenTextures(1, &t.color);
         glBindTexture(GL_TEXTURE_2D, t.color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rt.pixels().data());
+        std::vector<uint8_t> clear;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, InitialPixels(rt, clear));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

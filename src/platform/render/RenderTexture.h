@@ -15,6 +15,11 @@ enum class QuadBlend {
 class RenderTexture : public Texture {
 public:
     RenderTexture(int width, int height, Color fill = Color::Clear()) : Texture(width, height, fill) {}
+    // Only ever a camera's target, drawn and read on the GPU: no CPU copy (a
+    // screen-sized one is 8 MB a headless run would carry for nothing). It
+    // starts clear on the GPU; the CPU reads below see it as empty.
+    struct GpuOnly {};
+    RenderTexture(int width, int height, GpuOnly) : Texture(width, height, Unfilled{}) {}
 
     void Clear(const Color& c) { Fill(c); }
     // Quad in pixel coordinates of this texture (origin bottom-left), optionally
