@@ -28,13 +28,12 @@ struct PhysicsFilter final : btOverlapFilterCallback {
 };
 
 PhysicsWorld::PhysicsWorld() : runtime_(Runtime::TryCurrent()) {
-    // Bullet's default pools hold 4096 contact manifolds and algorithms, written
-    // through when made: over 3 MB resident for levels that touch a few hundred.
-    // Past a pool's end Bullet takes memory from the heap, so a larger level
-    // still works.
+    // Bullet's default pool holds 4096 contact manifolds, written through when
+    // made: over 3 MB resident where our levels touch a few hundred (the
+    // 500-body benchmark pile, 1,400). Past a pool's end Bullet takes memory
+    // from the heap, so a larger level still works.
     btDefaultCollisionConstructionInfo pools;
-    pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
-    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 2048;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
