@@ -33,6 +33,7 @@
 #include "platform/render/Screen.h"
 #include "platform/resources/Template.h"
 #include "platform/storage/SettingsStore.h"
+#include "services/analytics/VexaAnalytics.h"
 
 namespace {
 
@@ -209,6 +210,7 @@ int main(int argc, char** argv) {
     } else {
         code = RunWindowed(o, g);
     }
+    VexaAnalytics::StopCollector();
     recording.Stop();
     engine::SettingsStore::Close();
     engine::LogFile::Close();

@@ -45,6 +45,8 @@ void VexaAnalytics::SetCollector(const std::string& url, float intervalSeconds) 
 
 engine::EventsUploader* VexaAnalytics::Collector() { return Uploader().get(); }
 
+void VexaAnalytics::StopCollector() { Uploader().reset(); }
+
 void VexaAnalytics::UpdateCollector() {
     auto& uploader = Uploader();
     if (collectorUrl_.empty()) {

@@ -32,6 +32,10 @@ public:
     // The uploader, or null (no address, or no consent yet); paused while
     // consent is withdrawn.
     static engine::EventsUploader* Collector();
+    // Ends the collector's thread (an upload in flight is cut short; what it
+    // carried is sent again next time). Called before the process exits, while
+    // the HTTP module's TLS library can still free what it keeps per thread.
+    static void StopCollector();
     static void TrackCustomEvent(const std::string& eventName);
 
     static void OnGameStarted(int levelNumber);
