@@ -25,6 +25,7 @@
 #include "platform/app/GameWindow.h"
 #include "platform/app/LogFile.h"
 #include "platform/app/RenderDemo.h"
+#include "platform/app/StartupHold.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -117,11 +118,15 @@ int RunWindowed(const CommandLineOptions& o, const GameOptions& g) {
         if (!game.autoplay) game.autoplay = kNoDisplayAutoplayLevels;
         return RunHeadless(headless, game);
     }
+    // Recordings, replays and the gallery's runs step the fixed clock, so they play out alike every time.
+    const bool fixedClock = !g.shots.empty() || engine::InputRecording::Current().recording() || ReplaySeconds();
+    // A player's window: the sound device and the HTTP module load once the first frame is up
+    // (AppLoop::Run ends the hold), not beside the GL driver's first draws.
+    engine::StartupHold::EndOnExit endHold;
+    if (o.screenshot.empty() && !fixedClock) engine::StartupHold::Begin();
     engine::InstallEngineServices({.openAudioDevice = !offscreen});
     if (!StartGame(o, g)) return 1;
     if (!o.screenshot.empty()) return engine::AppLoop::RunScreenshot(runtime, window, o.screenshot, o.at) ? 0 : 1;
-    // Recordings, replays and the gallery's runs step the fixed clock, so they play out alike every time.
-    const bool fixedClock = !g.shots.empty() || engine::InputRecording::Current().recording() || ReplaySeconds();
     if (!fixedClock) return engine::AppLoop::Run(runtime, window);
     const float limit = ReplaySeconds().value_or(g.autoplay ? kAutoplaySecondsPerLevel * float(*g.autoplay) : 1e9f);
     const bool quit = engine::AppLoop::RunFixed(runtime, window, limit);

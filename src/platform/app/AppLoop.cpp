@@ -5,6 +5,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/GameWindow.h"
+#include "platform/app/StartupHold.h"
 #include "platform/core/ApplicationPause.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderWorld.h"
@@ -19,6 +20,7 @@ int AppLoop::Run(Runtime& runtime, GameWindow& window) {
     while (window.PumpEvents() && !Application::quitRequested()) {
         runtime.Tick();
         window.Present();
+        StartupHold::End();  // the first frame is up: workers may load their libraries now
         if (ApplicationPause::IsPaused()) {
             // Minimised: a frame now and then is enough, and vsync may not wait for a hidden window.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

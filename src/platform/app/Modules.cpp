@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/app/StartupHold.h"
 #include "platform/core/Log.h"
 
 namespace engine::Modules {
@@ -66,6 +67,7 @@ void* Open(const std::string& module) {
 std::filesystem::path PathOf(const std::string& module) { return Folder() / ("liblc_" + module + ".so"); }
 
 void* Symbol(const std::string& module, const char* symbol) {
+    StartupHold::WaitWhileHeld();
     std::lock_guard lock(Lock());
     void* handle = Open(module);
     if (!handle) return nullptr;

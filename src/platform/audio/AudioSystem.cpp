@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/app/Application.h"
+#include "platform/app/StartupHold.h"
 #include "platform/audio/SdlMixerBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -68,6 +69,7 @@ void AudioSystem::OpenDeviceInBackground() {
     if (opener_) return;
     auto open = [](void* self) -> int {
         auto& audio = *static_cast<AudioSystem*>(self);
+        StartupHold::WaitWhileHeld();
         audio.opened_ = SdlMixerBackend::Open();
         audio.deviceReady_.store(true, std::memory_order_release);
         return 0;
