@@ -98,6 +98,8 @@ int RunHeadless(const CommandLineOptions& o, const GameOptions& g) {
 }
 
 int RunWindowed(const CommandLineOptions& o, const GameOptions& g) {
+    // The scene's templates are read and compiled while the GL context is made.
+    if (o.sceneName() == GameIdentity().defaultScene) PrefetchGameScene();
     engine::Runtime runtime(std::make_unique<engine::RealClock>());
     engine::GameWindow window;
     // Gallery shots are drawn offscreen like screenshots.

@@ -1,9 +1,14 @@
 #include "game/Boot.h"
 
+#include <memory>
+#include <system_error>
+#include <thread>
+
 #include "game/GameController.h"
 #include "game/GameOptions.h"
 #include "platform/app/EngineComponents.h"
 #include "platform/core/GameObject.h"
+#include "platform/resources/Resources.h"
 #include "platform/resources/Template.h"
 #include "rewards/popups/PopupContainer.h"
 #include "services/core/ResetForTests.h"
@@ -13,6 +18,32 @@
 #include "services/rating/VexaAppRaterCustomUI.h"
 
 namespace {
+
+constexpr const char* kGameScene = "Scenes/Game";
+
+// The game scene compiled on a worker while the window opens.
+struct Prefetch {
+    std::thread worker;
+    std::shared_ptr<engine::Template> compiled;
+    engine::LoadStatus status = engine::LoadStatus::Missing;
+
+    // What the worker made (null when it failed or never ran); the worker is done after.
+    std::shared_ptr<engine::Template> Take(engine::LoadStatus& outStatus) {
+        if (!worker.joinable()) return nullptr;
+        worker.join();
+        outStatus = status;
+        return std::move(compiled);
+    }
+    // A start-up that leaves before the scene is loaded still waits for the worker.
+    ~Prefetch() {
+        if (worker.joinable()) worker.join();
+    }
+};
+
+Prefetch& Prefetched() {
+    static Prefetch prefetch;
+    return prefetch;
+}
 
 // The services sit below the game and cannot name it: what they need from
 // it is handed to them here.
@@ -45,14 +76,36 @@ void RegisterAllComponents() {
     ConnectServicesToGame();
 }
 
+void PrefetchGameScene() {
+    RegisterAllComponents();
+    Prefetch& prefetch = Prefetched();
+    if (prefetch.worker.joinable()) return;
+    try {
+        prefetch.worker = std::thread([&prefetch] {
+            prefetch.compiled = engine::Resources::Load<engine::Template>(kGameScene, prefetch.status);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: LoadGameScene reads it itself.
+    }
+}
+
 engine::GameObject* LoadGameScene() {
     RegisterAllComponents();
-    engine::GameObject* root = engine::Instantiate(std::string_view("Scenes/Game"));
+    engine::LoadStatus status = engine::LoadStatus::Missing;
+    const auto prefetched = Prefetched().Take(status);
+    // A template the worker found broken has had its error logged already; a
+    // missing one is looked for again here, which logs that it is missing.
+    engine::GameObject* root = prefetched ? engine::Instantiate(*prefetched)
+                               : status == engine::LoadStatus::Failed
+                                   ? nullptr
+                                   : engine::Instantiate(std::string_view(kGameScene));
     if (!root) VexaLog::LogE("Boot", "Scenes/Game could not be instantiated");
     return root;
 }
 
 void ResetGameForTests() {
+    engine::LoadStatus status;
+    Prefetched().Take(status);
     GameController::gameState = GameState::NONE;
     GameOptions::Set({});
     ResetServicesForTests();

@@ -13,6 +13,13 @@ void RegisterAllComponents();
 // root, or null (with a logged error) when the template cannot be built.
 engine::GameObject* LoadGameScene();
 
+// Starts reading and compiling "Scenes/Game" (with the templates, images and
+// sounds it includes) on a worker thread, so that it overlaps the making of
+// the window; LoadGameScene() waits for it and instantiates what it compiled.
+// Registers the components first. Without a thread to be had, LoadGameScene()
+// does all of it as before.
+void PrefetchGameScene();
+
 // One registration entry point per module; each lives beside its components.
 // The services register theirs through RegisterServicesComponents().
 void RegisterGameComponents();    // src/game, src/screens, popups
