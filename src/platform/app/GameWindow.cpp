@@ -37,9 +37,9 @@ void GameWindow::WarmAtlases() {
     if (atlasWarmer_.joinable()) return;
     try {
         atlasWarmer_ = std::thread([] {
-            ShapeAtlas::Get().Prepare();
-            Font::Get();
-            Font::Get("DejaVuSans-Bold");
+            ShapeAtlas::Get().PrepareAhead();
+            for (const char* name : {"DejaVuSans", "DejaVuSans-Bold"})
+                if (const auto font = Font::Get(name)) font->atlas()->PrepareAhead();
         });
     } catch (const std::system_error&) {
         // No thread to be had: the first frame draws them, as headless runs would.

@@ -267,24 +267,23 @@ struct GlBackend::Impl {
         int w = t.width(), h = t.height();
         const int n = BytesPerTexel(t.layout());
         const auto [internal, format] = Formats(t.layout());
+        if (const auto& chain = t.mipmapChain(); !chain.empty() && pixels == t.pixels().data()) {
+            // Made ahead (Texture::PrepareAhead): only the copies are left.
+            const uint8_t* level = chain.data();
+            for (int i = 1; w > 1 || h > 1; ++i) {
+                w = std::max(w / 2, 1), h = std::max(h / 2, 1);
+                glTexImage2D(GL_TEXTURE_2D, i, internal, w, h, 0, format, GL_UNSIGNED_BYTE, level);
+                level += size_t(w) * size_t(h) * size_t(n);
+            }
+            return;
+        }
         const uint8_t* src = pixels;
         mipScratch.resize(size_t(std::max(w / 2, 1)) * size_t(std::max(h / 2, 1)) * size_t(n) * 2);
         uint8_t* buffers[2] = {mipScratch.data(), mipScratch.data() + mipScratch.size() / 2};
         for (int level = 1; w > 1 || h > 1; ++level) {
             const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
             uint8_t* dst = buffers[level % 2];
-            for (int y = 0; y < nh; ++y) {
-                const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
-                for (int x = 0; x < nw; ++x) {
-                    const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
-                    const uint8_t* a = src + (size_t(y0) * w + x0) * n;
-                    const uint8_t* b = src + (size_t(y0) * w + x1) * n;
-                    const uint8_t* c = src + (size_t(y1) * w + x0) * n;
-                    const uint8_t* d = src + (size_t(y1) * w + x1) * n;
-                    uint8_t* o = dst + (size_t(y) * nw + x) * n;
-                    for (int k = 0; k < n; ++k) o[k] = uint8_t((a[k] + b[k] + c[k] + d[k] + 2) / 4);
-                }
-            }
+            HalveTexels(src, w, h, n, dst);
             glTexImage2D(GL_TEXTURE_2D, level, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, dst);
             src = dst;
             w = nw;
@@ -300,7 +299,7 @@ struct GlBackend::Impl {
         if (auto it = targets.find(t.uid()); it != targets.end()) return it->second.color;
         TextureGpu& g = textures[t.uid()];
         if (g.tex && g.version == t.version()) return g.tex;
-        const_cast<Texture&>(t).Prepare();
+        const_cast<Texture&>(t).PrepareForBackend();
         if (!g.tex) glGenTextures(1, &g.tex);
         g.version = t.version();
         glBindTexture(GL_TEXTURE_2D, g.tex);

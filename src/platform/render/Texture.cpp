@@ -56,8 +56,61 @@ Texture::Texture(int width, int height, Unfilled, TexelLayout layout)
 void Texture::AllocatePixels() { pixels_.assign(size_t(width_) * size_t(height_) * size_t(BytesPerTexel(layout_)), 0); }
 
 void Texture::ReleasePixels() {
+    std::lock_guard lock(preparing_);
+    released_ = true;
     pixels_.clear();
     pixels_.shrink_to_fit();
+    mipChain_.clear();
+    mipChain_.shrink_to_fit();
+}
+
+void HalveTexels(const uint8_t* src, int w, int h, int n, uint8_t* dst) {
+    const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+    for (int y = 0; y < nh; ++y) {
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int x = 0; x < nw; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            const uint8_t* a = src + (size_t(y0) * w + x0) * n;
+            const uint8_t* b = src + (size_t(y0) * w + x1) * n;
+            const uint8_t* c = src + (size_t(y1) * w + x0) * n;
+            const uint8_t* d = src + (size_t(y1) * w + x1) * n;
+            uint8_t* o = dst + (size_t(y) * nw + x) * n;
+            for (int k = 0; k < n; ++k) o[k] = uint8_t((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+        }
+    }
+}
+
+void Texture::PrepareForBackend() {
+    std::lock_guard lock(preparing_);
+    Prepare();
+}
+
+void Texture::PrepareAhead() {
+    std::lock_guard lock(preparing_);
+    if (released_) return;
+    Prepare();
+    if (!mipmaps || pixels_.empty() || (!mipChain_.empty() && mipChainVersion_ == version_)) return;
+    const int n = BytesPerTexel(layout_);
+    size_t total = 0;
+    for (int w = width_, h = height_; w > 1 || h > 1;) {
+        w = std::max(w / 2, 1), h = std::max(h / 2, 1);
+        total += size_t(w) * size_t(h) * size_t(n);
+    }
+    mipChain_.resize(total);
+    const uint8_t* src = pixels_.data();
+    uint8_t* dst = mipChain_.data();
+    for (int w = width_, h = height_; w > 1 || h > 1;) {
+        HalveTexels(src, w, h, n, dst);
+        w = std::max(w / 2, 1), h = std::max(h / 2, 1);
+        src = dst;
+        dst += size_t(w) * size_t(h) * size_t(n);
+    }
+    mipChainVersion_ = version_;
+}
+
+const std::vector<uint8_t>& Texture::mipmapChain() const {
+    static const std::vector<uint8_t> none;
+    return !mipChain_.empty() && mipChainVersion_ == version_ && !pixels_.empty() ? mipChain_ : none;
 }
 
 Texture::~Texture() {

@@ -4,6 +4,7 @@
 // images and sprites.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ enum class FilterMode { Point, Bilinear };
 // GPU backend keeps them that way (swizzled back to RGBA when sampled).
 enum class TexelLayout { Rgba, WhiteAlpha, GreyAlpha };
 int BytesPerTexel(TexelLayout layout);
+// One mipmap level down from a w x h level of `bytesPerTexel` channels: each
+// texel of `dst` (max(w/2,1) x max(h/2,1)) the rounded average of the 2x2
+// above it, the last row or column repeated for an odd size.
+void HalveTexels(const uint8_t* src, int w, int h, int bytesPerTexel, uint8_t* dst);
 
 class Texture {
 public:
@@ -45,6 +50,20 @@ public:
     // code (the shape atlas, glyph atlases) fill themselves here, so headless
     // runs skip it.
     virtual void Prepare() {}
+    // Prepare() under the texture's lock: what a backend calls before it reads
+    // the pixels.
+    void PrepareForBackend();
+    // A warm-up worker's Prepare(), and for a texture with mipmaps its smaller
+    // levels (see mipmapChain()): the window does it for the atlases while the
+    // GL context is made, so the first frame's upload only copies them. Does
+    // nothing once a backend has uploaded and released the pixels. The levels
+    // go with the pixels (ReleasePixels), so it is for textures that drop
+    // them after the upload.
+    void PrepareAhead();
+    // Levels 1 to the last (1x1) back to back, each the 2x2 average of the one
+    // above (HalveTexels); empty unless PrepareAhead() made them for the
+    // pixels as they are now.
+    const std::vector<uint8_t>& mipmapChain() const;
     // Frees the CPU copy (GetPixel reads clear, SetPixel does nothing) until
     // Prepare() refills it; see releasePixelsAfterUpload.
     void ReleasePixels();
@@ -78,6 +97,12 @@ protected:
     uint64_t version_ = 1;
     TexelLayout layout_ = TexelLayout::Rgba;
     std::vector<uint8_t> pixels_;
+
+private:
+    std::mutex preparing_;
+    std::vector<uint8_t> mipChain_;
+    uint64_t mipChainVersion_ = 0;
+    bool released_ = false;
 };
 
 uint32_t PackColor(const Color& c);  // RGBA8, r in the low byte

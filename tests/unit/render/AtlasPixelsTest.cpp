@@ -64,4 +64,38 @@ TEST(AtlasPixels, GlyphAtlasIsWhiteWithTheCoverageInAlpha) {
     EXPECT_TRUE(anyGlyph);
 }
 
+// The window's warm-up makes the atlases' smaller levels ahead of the first
+// upload; odd sizes repeat nothing and drop the last column, as the backend's
+// own averaging does.
+TEST(AtlasPixels, MipmapsMadeAheadAreTheAveragesAndGoWithThePixels) {
+    Texture t(5, 2);
+    t.mipmaps = true;
+    const uint8_t row[5] = {0, 40, 80, 120, 200};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 5; ++x)
+            for (int k = 0; k < 4; ++k) t.pixels()[size_t((y * 5 + x) * 4 + k)] = k == 3 ? 255 : row[x];
+    EXPECT_TRUE(t.mipmapChain().empty());
+    t.PrepareAhead();
+    // 2x1 (the averages of 0,40 and 80,120), then 1x1 (of 20 and 100, rounded down from 60.5).
+    const std::vector<uint8_t> levels = {20, 20, 20, 255, 100, 100, 100, 255, 60, 60, 60, 255};
+    EXPECT_EQ(t.mipmapChain(), levels);
+
+    t.Apply();  // changed pixels: the levels no longer match them
+    EXPECT_TRUE(t.mipmapChain().empty());
+    t.PrepareAhead();
+    EXPECT_EQ(t.mipmapChain(), levels);
+
+    Texture plain(4, 4);  // no mipmaps asked for: no levels
+    plain.PrepareAhead();
+    EXPECT_TRUE(plain.mipmapChain().empty());
+
+    // Once a backend has uploaded and dropped an atlas, a late warm-up draws nothing again.
+    auto& atlas = engine::ShapeAtlas::Get();
+    atlas.PrepareForBackend();
+    atlas.ReleasePixels();
+    atlas.PrepareAhead();
+    EXPECT_TRUE(atlas.pixels().empty());
+    EXPECT_TRUE(atlas.mipmapChain().empty());
+}
+
 }  // namespace
