@@ -181,7 +181,8 @@ int main(int argc, char** argv) {
     const engine::LogLevel logLevel = o.logLevel.value_or(engine::LogLevel::Info);
     engine::Log::SetConsoleLevel(logLevel);
     engine::LogFile::Open(engine::Application::persistentDataPath() / engine::LogFile::FileName(), logLevel);
-    engine::SettingsStore::Open(engine::Application::persistentDataPath() / "settings.db");
+    // sqlite creates or checks the file while start-up goes on; the first read waits for it.
+    engine::SettingsStore::OpenInBackground(engine::Application::persistentDataPath() / "settings.db");
     if (g.seed) engine::Random::InitState(*g.seed);
     if (g.validateLevels) {
         const int result = devtools::ValidateLevels(engine::Application::assetsPath());

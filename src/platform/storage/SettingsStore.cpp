@@ -3,10 +3,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "platform/core/Log.h"
 
@@ -279,6 +282,21 @@ std::filesystem::path& CurrentPath() {
     return path;
 }
 
+// The open OpenInBackground started; the worker itself never waits for it.
+struct BackgroundOpen {
+    std::mutex mutex;
+    std::thread worker;
+    std::atomic<bool> pending{false};
+    ~BackgroundOpen() {
+        if (worker.joinable()) worker.join();
+    }
+};
+BackgroundOpen& Background() {
+    static BackgroundOpen open;
+    return open;
+}
+thread_local bool onOpenWorker = false;
+
 bool MoveAside(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return false;
@@ -300,7 +318,31 @@ bool MoveAside(const std::filesystem::path& file) {
 }
 }  // namespace
 
+void SettingsStore::WaitForBackgroundOpen() {
+    BackgroundOpen& open = Background();
+    if (!open.pending.load(std::memory_order_acquire) || onOpenWorker) return;
+    std::lock_guard lock(open.mutex);
+    if (open.worker.joinable()) open.worker.join();
+    open.pending.store(false, std::memory_order_release);
+}
+
+void SettingsStore::OpenInBackground(const std::filesystem::path& file) {
+    WaitForBackgroundOpen();
+    BackgroundOpen& open = Background();
+    std::lock_guard lock(open.mutex);
+    try {
+        open.worker = std::thread([file] {
+            onOpenWorker = true;
+            Open(file);
+        });
+        open.pending.store(true, std::memory_order_release);
+    } catch (const std::system_error&) {
+        Open(file);  // no thread to be had: open it here
+    }
+}
+
 SettingsStore::Database& SettingsStore::Db() {
+    WaitForBackgroundOpen();
     static Database db;
     if (!db.IsOpen()) db.Open(":memory:");
     return db;
@@ -308,6 +350,7 @@ SettingsStore::Database& SettingsStore::Db() {
 
 bool SettingsStore::Open(const std::filesystem::path& file) {
     using Result = Database::OpenResult;
+    WaitForBackgroundOpen();
     ForgetWarnings();
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
@@ -330,6 +373,7 @@ bool SettingsStore::Open(const std::filesystem::path& file) {
 }
 
 void SettingsStore::OpenInMemory() {
+    WaitForBackgroundOpen();
     ForgetWarnings();
     Db().Open(":memory:");
     CurrentPath().clear();
@@ -337,7 +381,10 @@ void SettingsStore::OpenInMemory() {
 
 void SettingsStore::Close() { OpenInMemory(); }
 
-const std::filesystem::path& SettingsStore::Path() { return CurrentPath(); }
+const std::filesystem::path& SettingsStore::Path() {
+    WaitForBackgroundOpen();
+    return CurrentPath();
+}
 
 namespace {
 // Generic reads cannot repair (they do not know what is sound for the key),
@@ -462,6 +509,9 @@ void SettingsStore::SetString(std::string_view key, std::string_view value) {
 bool SettingsStore::HasKey(std::string_view key) { return Db().Has(key); }
 void SettingsStore::DeleteKey(std::string_view key) { Db().Delete(key); }
 void SettingsStore::DeleteAll() { Db().DeleteAll(); }
-bool SettingsStore::IsPersistent() { return !CurrentPath().empty() && !Db().InMemory(); }
+bool SettingsStore::IsPersistent() {
+    WaitForBackgroundOpen();
+    return !CurrentPath().empty() && !Db().InMemory();
+}
 
 }  // namespace engine

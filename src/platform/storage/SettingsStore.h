@@ -22,6 +22,10 @@ public:
     // it could still be read. A write that fails later (a full disk) moves the
     // store into memory the same way; both are logged once.
     static bool Open(const std::filesystem::path& file);
+    // Open(file) on a worker thread: start-up goes on making the window while
+    // sqlite creates or checks the file. Every other call of the store waits
+    // for that open to finish first, so nothing reads or writes before it.
+    static void OpenInBackground(const std::filesystem::path& file);
     // The store in memory until Open is called (tests, tools).
     static void OpenInMemory();
     static void Close();
@@ -52,6 +56,7 @@ public:
 
 private:
     static Database& Db();
+    static void WaitForBackgroundOpen();
 };
 
 }  // namespace engine

@@ -373,3 +373,37 @@ TEST_F(SettingsStoreTest, ReadOnlyFolderReadsTheStoreAndKeepsTheRunInMemory) {
     EXPECT_EQ(SettingsStore::GetInt("level"), 5);
     EXPECT_EQ(SettingsStore::GetString("items"), "[0,2]");
 }
+
+// Start-up opens the store on a worker: whatever is asked of the store next
+// waits for that open, so it reads the file's values and writes into the file.
+TEST_F(SettingsStoreTest, OpenedInTheBackgroundAnsweredOnlyOnceOpen) {
+    ASSERT_TRUE(SettingsStore::Open(file));
+    SettingsStore::SetInt("coins", 1250);
+    SettingsStore::Close();
+
+    SettingsStore::OpenInBackground(file);
+    EXPECT_EQ(SettingsStore::GetInt("coins"), 1250);
+    EXPECT_EQ(SettingsStore::Path(), file);
+    EXPECT_TRUE(SettingsStore::IsPersistent());
+    SettingsStore::SetInt("gems", 3);
+    SettingsStore::Close();
+    ASSERT_TRUE(SettingsStore::Open(file));
+    EXPECT_EQ(SettingsStore::GetInt("gems"), 3);
+    SettingsStore::Close();
+
+    // A file that is no store: moved aside with the same one error line as Open gives.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(5000, '\x5a');
+    const auto errors = ErrorsDuring([&] {
+        SettingsStore::OpenInBackground(file);
+        EXPECT_FALSE(SettingsStore::HasKey("coins"));
+    });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("is not a readable settings store; moved it to"), std::string::npos) << errors[0];
+    EXPECT_TRUE(SettingsStore::IsPersistent());
+
+    // Opened again before the first open was ever waited for: the later file is the store.
+    const fs::path other = dir / "other.db";
+    SettingsStore::OpenInBackground(file);
+    SettingsStore::OpenInBackground(other);
+    EXPECT_EQ(SettingsStore::Path(), other);
+}
