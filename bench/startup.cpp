@@ -10,10 +10,12 @@
 //     of anything (the loading overlay) beside them.
 //   - FramesAfterGate: the p99 and median time between presents over the
 //     first 120 frames of the scene and over the 480 after them (steady).
-//   - InProcess: main's windowed steps in this process (settings store,
-//     window and GL context, engine services, game scene, first tick,
-//     present), split into phases; warm after the first iteration (drivers
-//     and files already loaded), so a lower bound on the process figure.
+//   - InProcess: main's windowed steps in this process (settings store
+//     opened in the background and the scene compiled on a worker, both
+//     while the window and GL context are made; engine services, game scene,
+//     first tick, present), split into phases; warm after the first
+//     iteration (drivers and files already loaded), so a lower bound on the
+//     process figure.
 //   cmake --build build/release -j2 --target bench_startup bench_bare_window littlechores lc_firstframe
 //   build/release/bench/bench_startup
 #include <benchmark/benchmark.h>
@@ -166,7 +168,8 @@ void BM_StartupInProcess(benchmark::State& state) {
         {
             const auto t0 = clock::now();
             Application::SetPersistentDataPath(data);
-            SettingsStore::Open(data / "settings.db");
+            SettingsStore::OpenInBackground(data / "settings.db");
+            PrefetchGameScene();
             Runtime runtime(std::make_unique<RealClock>());
             const auto t1 = clock::now();
             GameWindow gameWindow;

@@ -57,7 +57,6 @@ void Texture::AllocatePixels() { pixels_.assign(size_t(width_) * size_t(height_)
 
 void Texture::ReleasePixels() {
     std::lock_guard lock(preparing_);
-    released_ = true;
     pixels_.clear();
     pixels_.shrink_to_fit();
     mipChain_.clear();
@@ -87,7 +86,6 @@ void Texture::PrepareForBackend() {
 
 void Texture::PrepareAhead() {
     std::lock_guard lock(preparing_);
-    if (released_) return;
     Prepare();
     if (!mipmaps || pixels_.empty() || (!mipChain_.empty() && mipChainVersion_ == version_)) return;
     const int n = BytesPerTexel(layout_);

@@ -55,10 +55,9 @@ public:
     void PrepareForBackend();
     // A warm-up worker's Prepare(), and for a texture with mipmaps its smaller
     // levels (see mipmapChain()): the window does it for the atlases while the
-    // GL context is made, so the first frame's upload only copies them. Does
-    // nothing once a backend has uploaded and released the pixels. The levels
-    // go with the pixels (ReleasePixels), so it is for textures that drop
-    // them after the upload.
+    // GL context is made (every window: a new context uploads them again), so
+    // the first frame's upload only copies them. The levels go with the pixels
+    // (ReleasePixels), so it is for textures that drop them after the upload.
     void PrepareAhead();
     // Levels 1 to the last (1x1) back to back, each the 2x2 average of the one
     // above (HalveTexels); empty unless PrepareAhead() made them for the
@@ -102,7 +101,6 @@ private:
     std::mutex preparing_;
     std::vector<uint8_t> mipChain_;
     uint64_t mipChainVersion_ = 0;
-    bool released_ = false;
 };
 
 uint32_t PackColor(const Color& c);  // RGBA8, r in the low byte

@@ -89,13 +89,15 @@ TEST(AtlasPixels, MipmapsMadeAheadAreTheAveragesAndGoWithThePixels) {
     plain.PrepareAhead();
     EXPECT_TRUE(plain.mipmapChain().empty());
 
-    // Once a backend has uploaded and dropped an atlas, a late warm-up draws nothing again.
+    // An atlas dropped after its upload drops its levels too; the next window's warm-up makes both again.
     auto& atlas = engine::ShapeAtlas::Get();
-    atlas.PrepareForBackend();
-    atlas.ReleasePixels();
     atlas.PrepareAhead();
-    EXPECT_TRUE(atlas.pixels().empty());
+    EXPECT_FALSE(atlas.mipmapChain().empty());
+    atlas.ReleasePixels();
     EXPECT_TRUE(atlas.mipmapChain().empty());
+    atlas.PrepareAhead();
+    EXPECT_FALSE(atlas.pixels().empty());
+    EXPECT_FALSE(atlas.mipmapChain().empty());
 }
 
 }  // namespace
