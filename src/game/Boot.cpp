@@ -78,6 +78,9 @@ void RegisterAllComponents() {
 
 void PrefetchGameScene() {
     RegisterAllComponents();
+    // The resource store is made before the prefetch, so it outlives it: a start-up that
+    // leaves at once joins the worker while the store is still there.
+    engine::Resources::CachedCount();
     Prefetch& prefetch = Prefetched();
     if (prefetch.worker.joinable()) return;
     try {
