@@ -101,6 +101,7 @@ void PhysicsWorld::Flush() {
 // --- the world's list ------------------------------------------------------------
 
 PhysicsBody& PhysicsWorld::AddBody(std::unique_ptr<PhysicsBody> body) {
+    ++bodyEdits_;
     btRigidBody& o = *body->object;
     o.setUserPointer(body.get());
     int flags = o.getCollisionFlags();
@@ -126,6 +127,7 @@ PhysicsBody& PhysicsWorld::AddBody(std::unique_ptr<PhysicsBody> body) {
 }
 
 void PhysicsWorld::RemoveBody(PhysicsBody& body) {
+    ++bodyEdits_;
     world_->removeRigidBody(body.object.get());
     for (Collider* c : body.colliders)
         if (c->body_ == &body) c->body_ = nullptr;

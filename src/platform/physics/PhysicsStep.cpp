@@ -64,6 +64,7 @@ void PhysicsWorld::ApplySettings(PhysicsBody& body, Rigidbody& rb, float dt) {
 }
 
 void PhysicsWorld::PlaceFromTransform(PhysicsBody& body) {
+    ++bodyEdits_;
     btRigidBody& o = *body.object;
     const btTransform pose = PoseOf(body);
     o.setWorldTransform(pose);

@@ -73,6 +73,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::SetGravity(const Vector3& g) {
     gravity_ = g;
     world_->setGravity(ToBt(g));
+    ++bodyEdits_;
     for (auto& body : bodies_)
         if (body->dynamic) body->object->activate(true);
 }

@@ -109,7 +109,9 @@ private:
     // --- contacts (PhysicsContacts.cpp)
     static void InstallMaterialCallback();
     void CollectContacts();
+    bool KeepQuiet(const btPersistentManifold& m);
     void CollectManifold(btPersistentManifold& m);
+    void MarkSeen(PairState& pair);
     PairState* PairOf(btPersistentManifold& m, const PhysicsBody& b0, const PhysicsBody& b1, const btManifoldPoint& pt,
                       bool& swapped);
     PairState& FindOrAddPair(uint64_t key, Collider& a, Collider& b, bool trigger);
@@ -183,6 +185,8 @@ private:
     std::vector<PairState*> touched_;  // this step, in manifold order
     std::vector<uint64_t> exits_;
     std::vector<PairState*> slots_;  // null where free
+    static constexpr uint64_t kFreeSlot = ~uint64_t{0};
+    std::vector<uint64_t> slotSeen_;  // each slot's pair's seenStep, kFreeSlot where free
     static constexpr size_t kMaxSparePairs = 1024;
     // Pair nodes made ahead while bodies are built, per body (a sphere in a pile touches about three).
     static constexpr size_t kPairsPerBody = 4;
@@ -191,6 +195,8 @@ private:
     std::vector<int> freeSlots_;
     // Counts contact hooks called; liveness only has to be checked again once one ran.
     uint64_t hookCalls_ = 0;
+    // Counts what can change whether a pair is asleep: bodies added or removed, bodies placed or woken by hand.
+    uint64_t bodyEdits_ = 0;
     std::vector<ContactPoint> scratch_;
     std::vector<RayHit> rayHits_;  // kept between casts, so a cast allocates nothing once warm
     uint64_t stepIndex_ = 0;
