@@ -262,14 +262,14 @@ void PhysicsWorld::BuildMainShape(PhysicsBody& body, const std::vector<Collider*
 
 // The new body starts from the Rigidbody's fields as they are now.
 void PhysicsWorld::TakeOverFields(PhysicsBody& body, Rigidbody& rb) {
-    rb.syncedVelocity_ = rb.velocity;
-    rb.syncedAngularVelocity_ = rb.angularVelocity;
-    rb.appliedMass_ = rb.mass;
-    rb.appliedKinematic_ = rb.isKinematic;
+    rb.applied_.velocity = rb.velocity;
+    rb.applied_.angularVelocity = rb.angularVelocity;
+    rb.applied_.mass = rb.mass;
+    rb.applied_.isKinematic = rb.isKinematic;
     rb.body_ = &body;
-    rb.appliedGravity_ = !rb.useGravity;  // forces ApplySettings to set gravity after the world did
-    rb.appliedDrag_ = -1;
-    rb.appliedConstraints_ = ~rb.constraints;
+    rb.applied_.useGravity = !rb.useGravity;  // forces ApplySettings to set gravity after the world did
+    rb.applied_.drag = -1;
+    rb.applied_.constraints = ~rb.constraints;
     ApplySettings(body, rb, lastDt_);
 }
 
@@ -281,6 +281,7 @@ bool PhysicsWorld::Rescale(PhysicsBody& body, Collider& c) {
     if (body.dynamic || body.compound || body.colliders.size() != 1 || &c.transform() != body.transform) return false;
     // The stale check found the description unchanged, so the shape keeps its
     // class and is rebuilt in its own memory: scaling every frame allocates nothing.
+    ++bodyEdits_;
     c.builtScale_ = c.transform().lossyScale();
     ResizeShape(*body.shape, c.built_, c.builtScale_);
     Vector3 pos;

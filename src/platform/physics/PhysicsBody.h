@@ -41,6 +41,7 @@ struct PhysicsBody {
     bool trigger = false;
     bool wasAwake = true;
     bool movedByPhysics = false;  // a MovePosition to write back after the step
+    bool idle = false;            // this step has nothing to push into it
 
     Collider* ColliderAt(int childIndex) const {
         if (!compound) return colliders.empty() ? nullptr : colliders.front();

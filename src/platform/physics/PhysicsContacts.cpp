@@ -63,13 +63,28 @@ void PhysicsWorld::InstallMaterialCallback() { gContactAddedCallback = &CombineM
 // --- collecting --------------------------------------------------------------------
 
 void PhysicsWorld::CollectContacts() {
-    touched_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
+    // A world at rest: every pair was kept quiet last step, and since then no
+    // body was added, removed, placed, pushed into or woken, and nothing is
+    // awake or kinematic. Bullet then changed no manifold: the same pairs stay.
+    const bool atRest =
+        allKept_ && manifolds == keptManifolds_ && bodyEdits_ == keptEdits_ && pushedBodies_ == 0 && activeBodies_ == 0;
+    restingStep_ = atRest;
+    if (atRest) {
+        for (PairState* pair : touched_) MarkSeen(*pair);
+        return;
+    }
+    touched_.clear();
+    bool allKept = true;
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
         if (m.getNumContacts() == 0 || KeepQuiet(m)) continue;
+        allKept = false;
         CollectManifold(m);
     }
+    allKept_ = allKept;
+    keptManifolds_ = manifolds;
+    keptEdits_ = bodyEdits_;
 }
 
 // Bullet runs no narrow phase between two objects it has both asleep (static
@@ -279,6 +294,8 @@ void PhysicsWorld::FindEndedPairs() {
 }
 
 void PhysicsWorld::DeliverTouched() {
+    // Every pair of a world at rest is touching and quiet: nothing to say.
+    if (restingStep_) return;
     // Until a hook changes the world's bodies or wakes one, the pairs are as
     // quiet as they were collected.
     const uint64_t editsAtStart = bodyEdits_;

@@ -119,6 +119,7 @@ void PhysicsWorld::RefilterPairs() {
         const PhysicsWorld& world;
     } remover(*this);
     world_->getPairCache()->processAllOverlappingPairs(&remover, dispatcher_.get());
+    ++bodyEdits_;
     // Pairs that start overlapping again are offered to the filter anew.
     for (auto& body : bodies_) body->object->activate(body->dynamic);
     refilter_ = false;

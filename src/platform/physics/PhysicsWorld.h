@@ -96,8 +96,9 @@ private:
     // --- step (PhysicsStep.cpp)
     void PushState(float dt);
     // Rebuilds (or queues) bodies whose shape, scale, layer or kind changed; true if any did.
-    bool RebuildStale();
-    bool IsStale(PhysicsBody& body);
+    bool RebuildStale(float dt);
+    bool IsStale(PhysicsBody& body, float dt);
+    bool Idle(const PhysicsBody& body, const Rigidbody& rb, float dt) const;
     bool MovedWithinBody(const PhysicsBody& body, const Collider& c) const;
     void PushBody(PhysicsBody& body, float dt);
     void PushMove(PhysicsBody& body, Rigidbody& rb);
@@ -197,6 +198,15 @@ private:
     uint64_t hookCalls_ = 0;
     // Counts what can change whether a pair is asleep: bodies added or removed, bodies placed or woken by hand.
     uint64_t bodyEdits_ = 0;
+    // For a world at rest (CollectContacts): this step's bodies that PushState
+    // pushed into and that Bullet has awake or kinematic after it, and what
+    // the last full collection saw.
+    size_t pushedBodies_ = 0;
+    size_t activeBodies_ = 0;
+    bool allKept_ = false;
+    bool restingStep_ = false;
+    int keptManifolds_ = -1;
+    uint64_t keptEdits_ = 0;
     std::vector<ContactPoint> scratch_;
     std::vector<RayHit> rayHits_;  // kept between casts, so a cast allocates nothing once warm
     uint64_t stepIndex_ = 0;
