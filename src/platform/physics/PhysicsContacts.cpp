@@ -217,7 +217,7 @@ PhysicsWorld::PairState& PhysicsWorld::FindOrAddPair(uint64_t key, Collider& a, 
 // bodies are built, so a step that meets new pairs takes them from the spares
 // instead of the heap.
 void PhysicsWorld::ReservePairs() {
-    const size_t wanted = bodies_.size() * kPairsPerBody;
+    const size_t wanted = std::max(bodies_.size(), enabledComponents_) * kPairsPerBody;
     if (wanted <= reservedPairs_) return;
     reservedPairs_ = wanted;
     pairs_.reserve(wanted);

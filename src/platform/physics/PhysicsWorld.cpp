@@ -58,6 +58,7 @@ PhysicsWorld::PhysicsWorld() : runtime_(Runtime::TryCurrent()) {
 PhysicsWorld::~PhysicsWorld() {
     if (runtime_) runtime_->SetPhysics(nullptr);
     while (!bodies_.empty()) RemoveBody(*bodies_.back());
+    spareBodies_.clear();
     pairs_.clear();
     sparePairs_.clear();
     slots_.clear();

@@ -89,6 +89,8 @@ private:
     void BuildSingle(Collider& c, Rigidbody* owner);
     void TearDown(Rigidbody& rb);
     PhysicsBody& AddBody(std::unique_ptr<PhysicsBody> body);
+    std::unique_ptr<PhysicsBody> NewBody();  // a spare one when there is one
+    void ReserveBodies();
     void RemoveBody(PhysicsBody& body);
     void DetachCollider(Collider& c);
     bool Rescale(PhysicsBody& body, Collider& c);
@@ -150,6 +152,9 @@ private:
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+    std::vector<std::unique_ptr<PhysicsBody>> spareBodies_;  // removed, out of the world
+    static constexpr size_t kMaxSpareBodies = 64;
+    size_t enabledComponents_ = 0;  // colliders and rigidbodies: each may need a body
     std::vector<Ref<Collider>> pendingColliders_;
     std::vector<Ref<Rigidbody>> dirtyRigidbodies_;
     uint32_t nextColliderId_ = 0;
