@@ -70,10 +70,11 @@ void PhysicsWorld::CollectContacts() {
     const bool atRest =
         allKept_ && manifolds == keptManifolds_ && bodyEdits_ == keptEdits_ && pushedBodies_ == 0 && activeBodies_ == 0;
     restingStep_ = atRest;
-    if (atRest) {
-        for (PairState* pair : touched_) MarkSeen(*pair);
-        return;
-    }
+    // The pairs keep the step they were last seen at: at rest nothing ends
+    // (touched_ still holds every pair) and nothing is delivered, and the
+    // first step after sees them as not seen last step, so it reads their
+    // manifolds again.
+    if (atRest) return;
     touched_.clear();
     bool allKept = true;
     for (int i = 0; i < manifolds; ++i) {

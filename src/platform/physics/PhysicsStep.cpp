@@ -237,6 +237,10 @@ void PhysicsWorld::PushMotion(PhysicsBody& body, Rigidbody& rb, float dt) {
 }
 
 void PhysicsWorld::PullState() {
+    // Nothing was awake or kinematic going into the step, and nothing was
+    // pushed, placed or added: Bullet woke nothing, and no pose moved.
+    if (activeBodies_ == 0 && pushedBodies_ == 0 && bodyEdits_ == pulledEdits_) return;
+    pulledEdits_ = bodyEdits_;
     activeBodies_ = 0;
     for (auto& ptr : bodies_) {
         PhysicsBody& body = *ptr;

@@ -208,6 +208,7 @@ private:
     // the last full collection saw.
     size_t pushedBodies_ = 0;
     size_t activeBodies_ = 0;
+    uint64_t pulledEdits_ = ~uint64_t{0};  // bodyEdits_ at the last PullState that looked at the bodies
     bool allKept_ = false;
     bool restingStep_ = false;
     int keptManifolds_ = -1;
