@@ -47,6 +47,13 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     ~Collider() override;
+    // A collider hears nothing of its own contacts: the world skips it when it delivers them.
+    void OnCollisionEnter(const Collision&) final {}
+    void OnCollisionStay(const Collision&) final {}
+    void OnCollisionExit(const Collision&) final {}
+    void OnTriggerEnter(Collider&) final {}
+    void OnTriggerStay(Collider&) final {}
+    void OnTriggerExit(Collider&) final {}
 
 private:
     friend class PhysicsWorld;

@@ -378,8 +378,8 @@ bool PhysicsWorld::DeliverSide(PairState& pair, bool sideA, Phase phase, uint64_
         collision.contacts = scratch_;
     }
     GameObject* receivers[2] = {&self->gameObject(), nullptr};
-    if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != receivers[0])
-        receivers[1] = &rb->gameObject();
+    Rigidbody* selfBody = self->attachedRigidbody();
+    if (selfBody && &selfBody->gameObject() != receivers[0]) receivers[1] = &selfBody->gameObject();
     static constexpr const char* kCollisionHooks[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
     static constexpr const char* kTriggerHooks[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
     const char* hook = (pair.trigger ? kTriggerHooks : kCollisionHooks)[static_cast<int>(phase)];
@@ -394,6 +394,8 @@ bool PhysicsWorld::DeliverSide(PairState& pair, bool sideA, Phase phase, uint64_
             // does. After the last hook, the next side's first look tells.
             if (!live()) return false;
             Component& c = *components[i];
+            // The pair's own collider and body have no contact hooks (they are final and empty).
+            if (&c == self || &c == selfBody) continue;
             if (!c.isActiveAndEnabled() || (runtime_ && runtime_->IsDestroyQueued(c))) continue;
             ++hookCalls_;
             CallHook(c, hook, [&] {

@@ -43,6 +43,13 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     ~Rigidbody() override;
+    // Nor does a body: the world skips it when it delivers contacts.
+    void OnCollisionEnter(const Collision&) final {}
+    void OnCollisionStay(const Collision&) final {}
+    void OnCollisionExit(const Collision&) final {}
+    void OnTriggerEnter(Collider&) final {}
+    void OnTriggerStay(Collider&) final {}
+    void OnTriggerExit(Collider&) final {}
 
 private:
     friend class PhysicsWorld;
