@@ -1,7 +1,22 @@
 // Physics step cost: 100 and 500 spheres poured into a walled box, measured one fixed
 // step at a time once the pile has settled, through our components and through
 // the same world written in raw Bullet. Prints our time / raw time at the end.
-// Target: at most 1.2x raw Bullet. On a busy machine run it with
+// Target: at most 1.2x raw Bullet.
+//
+// Both sides: the same five static boxes and the same spheres (radius 0.25,
+// mass 1) at the same places, gravity -9.81, one 0.02 s step per
+// stepSimulation(dt, 0, dt), the same friction (ours averages 0.6 and 0.6;
+// raw Bullet multiplies, so it gets sqrt(0.6)) and angular damping, Bullet's
+// default solver, and the bounds of sleeping and static bodies left alone.
+// Ours, each step: builds pending bodies, checks every body for edited
+// collider and rigidbody fields, moved Transforms and queued forces (a
+// sleeping body with none is not pushed into), steps, writes awake bodies'
+// poses and velocities back, turns the manifolds into contact pairs (quiet
+// ones are kept without reading their points) and delivers enter/stay/exit
+// to every component of both objects; Bullet also calls our layer filter on
+// new pairs and our material mixing on contact points, and holds 2048
+// manifolds in its pool. Raw: stepSimulation alone, Bullet's defaults.
+// On a busy machine run it with
 // --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 // (scripts/bench.sh does) so both sides see the same load.
 //   cmake --preset release && cmake --build --preset release -j4 --target bench_physics

@@ -4,7 +4,9 @@
 // under one Rigidbody make a compound body); without one it is static. Object
 // scale applies to the shape. Fields are public for the template registry;
 // the world notices edits at the next step or query.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/core/Component.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -39,10 +41,19 @@ public:
     bool inWorld() const { return worldId_ != 0; }
 
     virtual ShapeDesc Describe() const = 0;
+    // Describe() == the description the shape was built from, without making one.
+    inline bool MatchesBuilt() const;
 
     void OnEnable() override;
     void OnDisable() override;
     ~Collider() override;
+    // A collider hears nothing of its own contacts: the world skips it when it delivers them.
+    void OnCollisionEnter(const Collision&) final {}
+    void OnCollisionStay(const Collision&) final {}
+    void OnCollisionExit(const Collision&) final {}
+    void OnTriggerEnter(Collider&) final {}
+    void OnTriggerStay(Collider&) final {}
+    void OnTriggerExit(Collider&) final {}
 
 private:
     friend class PhysicsWorld;
@@ -56,13 +67,13 @@ private:
 class BoxCollider : public Collider {
 public:
     Vector3 size{1.0f};
-    ShapeDesc Describe() const override;
+    ShapeDesc Describe() const final;
 };
 
 class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
-    ShapeDesc Describe() const override;
+    ShapeDesc Describe() const final;
 };
 
 class CapsuleCollider : public Collider {
@@ -70,7 +81,7 @@ public:
     float radius = 0.5f;
     float height = 2.0f;  // end to end, caps included
     int direction = 1;    // 0 x, 1 y, 2 z
-    ShapeDesc Describe() const override;
+    ShapeDesc Describe() const final;
 };
 
 // Upright along the object's y axis.
@@ -78,7 +89,38 @@ class CylinderCollider : public Collider {
 public:
     float radius = 0.5f;
     float height = 2.0f;
-    ShapeDesc Describe() const override;
+    ShapeDesc Describe() const final;
 };
+
+namespace detail {
+// Equal bytes first: an untouched field compares as a few integers.
+template <typename T>
+bool SameValue(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0 || a == b;
+}
+}  // namespace detail
+
+// Each kind of shape is described by one class, so the kind built tells which fields to compare.
+bool Collider::MatchesBuilt() const {
+    using detail::SameValue;
+    const ShapeDesc& b = built_;
+    if (isTrigger != b.isTrigger || !SameValue(center, b.center) || !SameValue(material, b.material)) return false;
+    switch (b.kind) {
+        case ShapeDesc::Kind::Box:
+            return SameValue(static_cast<const BoxCollider*>(this)->size, b.dims);
+        case ShapeDesc::Kind::Sphere:
+            return SameValue(static_cast<const SphereCollider*>(this)->radius, b.dims.x);
+        case ShapeDesc::Kind::Capsule: {
+            const auto* capsule = static_cast<const CapsuleCollider*>(this);
+            return SameValue(capsule->radius, b.dims.x) && SameValue(capsule->height, b.dims.y) &&
+                   std::clamp(capsule->direction, 0, 2) == b.direction;
+        }
+        case ShapeDesc::Kind::Cylinder: {
+            const auto* cylinder = static_cast<const CylinderCollider*>(this);
+            return SameValue(cylinder->radius, b.dims.x) && SameValue(cylinder->height, b.dims.y);
+        }
+    }
+    return false;
+}
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // collider or a trigger on a body as a body of its own, a Rigidbody's solid
 // colliders as one (compound) body.
 #include <algorithm>
+#include <new>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
@@ -21,12 +22,32 @@ Rigidbody* OwnerOf(const Collider& c) {
     return nullptr;
 }
 
-std::unique_ptr<btRigidBody> MakeObject(float mass, btCollisionShape& shape, const btTransform& pose) {
+// A new Bullet object, made in the memory of `reuse` when it has one (a body
+// taken from the spares: it is out of the world, so nothing refers to it).
+void MakeObject(std::unique_ptr<btRigidBody>& reuse, float mass, btCollisionShape& shape, const btTransform& pose) {
     btVector3 inertia(0, 0, 0);
     if (mass > 0) shape.calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
     info.m_startWorldTransform = pose;
-    return std::make_unique<btRigidBody>(info);
+    if (!reuse) {
+        reuse = std::make_unique<btRigidBody>(info);
+        return;
+    }
+    btRigidBody* place = reuse.get();
+    place->~btRigidBody();
+    new (place) btRigidBody(info);
+}
+
+// The shape of a single collider, rebuilt in place when the spare body's
+// shape is of the same class.
+void MakeSingleShape(PhysicsBody& body, const ShapeDesc& d, const Vector3& scale) {
+    const int shapeClass = ShapeClassOf(d);
+    if (body.shape && body.shapeClass == shapeClass) {
+        ResizeShape(*body.shape, d, scale);
+    } else {
+        body.shape = MakeShape(d, scale);
+        body.shapeClass = shapeClass;
+    }
 }
 
 }  // namespace
@@ -37,16 +58,37 @@ void PhysicsWorld::OnColliderEnabled(Collider& c) {
     if (++nextColliderId_ == 0) ++nextColliderId_;
     c.worldId_ = nextColliderId_;
     pendingColliders_.emplace_back(&c);
+    // Storage for its body and pairs is made now, in the frame that enables
+    // it (often the one that made it), rather than at the step that builds it.
+    ++enabledComponents_;
+    ReserveBodies();
+}
+
+void PhysicsWorld::ReserveBodies() {
+    // A body per pending component is the most a Flush can build.
+    const size_t pending = pendingColliders_.size() + dirtyRigidbodies_.size();
+    while (spareBodies_.size() < std::min(pending, kMaxSpareBodies)) {
+        auto body = std::make_unique<PhysicsBody>();
+        body->colliders.reserve(1);
+        spareBodies_.push_back(std::move(body));
+    }
+    ReservePairs();
 }
 
 void PhysicsWorld::OnColliderDisabled(Collider& c) {
+    if (c.worldId_ != 0 && enabledComponents_ > 0) --enabledComponents_;
     c.worldId_ = 0;
     DetachCollider(c);
 }
 
-void PhysicsWorld::OnRigidbodyEnabled(Rigidbody& rb) { MarkDirty(rb); }
+void PhysicsWorld::OnRigidbodyEnabled(Rigidbody& rb) {
+    MarkDirty(rb);
+    ++enabledComponents_;
+    ReserveBodies();
+}
 
 void PhysicsWorld::OnRigidbodyDisabled(Rigidbody& rb) {
+    if (enabledComponents_ > 0) --enabledComponents_;
     // Its colliders fall back to a Rigidbody further up, or become static.
     for (auto& body : bodies_)
         if (body->rigidbody == &rb)
@@ -101,6 +143,7 @@ void PhysicsWorld::Flush() {
 // --- the world's list ------------------------------------------------------------
 
 PhysicsBody& PhysicsWorld::AddBody(std::unique_ptr<PhysicsBody> body) {
+    ++bodyEdits_;
     btRigidBody& o = *body->object;
     o.setUserPointer(body.get());
     int flags = o.getCollisionFlags();
@@ -126,6 +169,7 @@ PhysicsBody& PhysicsWorld::AddBody(std::unique_ptr<PhysicsBody> body) {
 }
 
 void PhysicsWorld::RemoveBody(PhysicsBody& body) {
+    ++bodyEdits_;
     world_->removeRigidBody(body.object.get());
     for (Collider* c : body.colliders)
         if (c->body_ == &body) c->body_ = nullptr;
@@ -135,7 +179,37 @@ void PhysicsWorld::RemoveBody(PhysicsBody& body) {
         std::swap(bodies_[index], bodies_.back());
         bodies_[index]->index = index;
     }
+    // Kept with its object, shape and lists for the next body built: a
+    // collider switched on again gets its body back without the heap.
+    if (spareBodies_.size() < kMaxSpareBodies) {
+        std::unique_ptr<PhysicsBody> spare = std::move(bodies_.back());
+        bodies_.pop_back();
+        spare->children.clear();
+        spare->colliders.clear();
+        spareBodies_.push_back(std::move(spare));
+        return;
+    }
     bodies_.pop_back();
+}
+
+std::unique_ptr<PhysicsBody> PhysicsWorld::NewBody() {
+    if (spareBodies_.empty()) return std::make_unique<PhysicsBody>();
+    std::unique_ptr<PhysicsBody> body = std::move(spareBodies_.back());
+    spareBodies_.pop_back();
+    // Everything but the storage worth keeping starts as in a new body.
+    PhysicsBody& b = *body;
+    b.rigidbody = nullptr;
+    b.transform = nullptr;
+    b.layerObject = nullptr;
+    b.offset = Vector3(0.0f);
+    b.version = 0;
+    b.velocityAtStep = Vector3(0.0f);
+    b.index = 0;
+    b.layer = 0;
+    b.compound = b.isMain = b.dynamic = b.kinematic = b.trigger = false;
+    b.wasAwake = true;
+    b.movedByPhysics = b.idle = false;
+    return body;
 }
 
 void PhysicsWorld::TearDown(Rigidbody& rb) {
@@ -147,7 +221,7 @@ void PhysicsWorld::TearDown(Rigidbody& rb) {
 // --- building bodies ----------------------------------------------------------------
 
 void PhysicsWorld::BuildSingle(Collider& c, Rigidbody* owner) {
-    auto body = std::make_unique<PhysicsBody>();
+    std::unique_ptr<PhysicsBody> body = NewBody();
     const ShapeDesc d = c.Describe();
     Transform& t = c.transform();
     body->rigidbody = owner;
@@ -164,8 +238,8 @@ void PhysicsWorld::BuildSingle(Collider& c, Rigidbody* owner) {
     body->offset = pos;
     c.built_ = d;
     c.builtScale_ = t.lossyScale();
-    body->shape = MakeShape(d, c.builtScale_);
-    body->object = MakeObject(0, *body->shape, PoseOf(*body));
+    MakeSingleShape(*body, d, c.builtScale_);
+    MakeObject(body->object, 0, *body->shape, PoseOf(*body));
     AddBody(std::move(body));
 }
 
@@ -188,7 +262,7 @@ void PhysicsWorld::GatherColliders(Rigidbody& rb, std::vector<Collider*>& solids
 }
 
 PhysicsBody& PhysicsWorld::BuildMain(Rigidbody& rb, const std::vector<Collider*>& solids) {
-    auto body = std::make_unique<PhysicsBody>();
+    std::unique_ptr<PhysicsBody> body = NewBody();
     body->rigidbody = &rb;
     body->isMain = true;
     body->transform = &rb.transform();
@@ -199,7 +273,7 @@ PhysicsBody& PhysicsWorld::BuildMain(Rigidbody& rb, const std::vector<Collider*>
     body->colliders = solids;
     BuildMainShape(*body, solids);
     const float mass = body->dynamic ? std::max(rb.mass, kMinMass) : 0.0f;
-    body->object = MakeObject(mass, *body->shape, PoseOf(*body));
+    MakeObject(body->object, mass, *body->shape, PoseOf(*body));
     if (!solids.empty()) {
         body->object->setFriction(solids[0]->material.dynamicFriction);
         body->object->setRestitution(solids[0]->material.bounciness);
@@ -232,10 +306,11 @@ void PhysicsWorld::BuildMainShape(PhysicsBody& body, const std::vector<Collider*
     }
     if (parts.empty()) {
         body.shape = std::make_unique<btEmptyShape>();
+        body.shapeClass = -1;
         return;
     }
     if (parts.size() == 1 && NearlyIdentity(parts[0].rot)) {
-        body.shape = MakeShape(parts[0].desc, parts[0].scale);
+        MakeSingleShape(body, parts[0].desc, parts[0].scale);
         body.offset = parts[0].pos;
         return;
     }
@@ -256,18 +331,19 @@ void PhysicsWorld::BuildMainShape(PhysicsBody& body, const std::vector<Collider*
     body.compound = true;
     body.offset = com;
     body.shape = std::move(compound);
+    body.shapeClass = -1;
 }
 
 // The new body starts from the Rigidbody's fields as they are now.
 void PhysicsWorld::TakeOverFields(PhysicsBody& body, Rigidbody& rb) {
-    rb.syncedVelocity_ = rb.velocity;
-    rb.syncedAngularVelocity_ = rb.angularVelocity;
-    rb.appliedMass_ = rb.mass;
-    rb.appliedKinematic_ = rb.isKinematic;
+    rb.applied_.velocity = rb.velocity;
+    rb.applied_.angularVelocity = rb.angularVelocity;
+    rb.applied_.mass = rb.mass;
+    rb.applied_.isKinematic = rb.isKinematic;
     rb.body_ = &body;
-    rb.appliedGravity_ = !rb.useGravity;  // forces ApplySettings to set gravity after the world did
-    rb.appliedDrag_ = -1;
-    rb.appliedConstraints_ = ~rb.constraints;
+    rb.applied_.useGravity = !rb.useGravity;  // forces ApplySettings to set gravity after the world did
+    rb.applied_.drag = -1;
+    rb.applied_.constraints = ~rb.constraints;
     ApplySettings(body, rb, lastDt_);
 }
 
@@ -279,6 +355,7 @@ bool PhysicsWorld::Rescale(PhysicsBody& body, Collider& c) {
     if (body.dynamic || body.compound || body.colliders.size() != 1 || &c.transform() != body.transform) return false;
     // The stale check found the description unchanged, so the shape keeps its
     // class and is rebuilt in its own memory: scaling every frame allocates nothing.
+    ++bodyEdits_;
     c.builtScale_ = c.transform().lossyScale();
     ResizeShape(*body.shape, c.built_, c.builtScale_);
     Vector3 pos;

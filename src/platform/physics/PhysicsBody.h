@@ -24,6 +24,7 @@ inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x()
 struct PhysicsBody {
     std::unique_ptr<btRigidBody> object;
     std::unique_ptr<btCollisionShape> shape;  // the collider's shape, or the compound
+    int shapeClass = -1;                      // of a single collider's shape (ShapeClassOf); -1 otherwise
     std::vector<std::unique_ptr<btCollisionShape>> children;
     Rigidbody* rigidbody = nullptr;    // owner; null for a static collider
     std::vector<Collider*> colliders;  // compound child order, or the single collider
@@ -41,6 +42,7 @@ struct PhysicsBody {
     bool trigger = false;
     bool wasAwake = true;
     bool movedByPhysics = false;  // a MovePosition to write back after the step
+    bool idle = false;            // this step has nothing to push into it
 
     Collider* ColliderAt(int childIndex) const {
         if (!compound) return colliders.empty() ? nullptr : colliders.front();

@@ -29,15 +29,22 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     if (!c0 || !c1) return false;
     const PhysicMaterial& m0 = c0->material;
     const PhysicMaterial& m1 = c1->material;
+    cp.m_combinedRestitution = (m0.bounciness + m1.bounciness) * 0.5f;
+    const float gripping = (m0.staticFriction + m1.staticFriction) * 0.5f;
+    const float sliding = (m0.dynamicFriction + m1.dynamicFriction) * 0.5f;
+    // Bullet calls this for every point of every awake pair each step; most
+    // materials grip as they slide, and then the speed does not matter.
+    if (gripping == sliding) {
+        cp.m_combinedFriction = sliding;
+        return true;
+    }
     const auto* r0 = btRigidBody::upcast(w0->getCollisionObject());
     const auto* r1 = btRigidBody::upcast(w1->getCollisionObject());
     btVector3 relative(0, 0, 0);
     if (r0) relative += r0->getVelocityInLocalPoint(cp.getPositionWorldOnA() - r0->getCenterOfMassPosition());
     if (r1) relative -= r1->getVelocityInLocalPoint(cp.getPositionWorldOnB() - r1->getCenterOfMassPosition());
     const bool atRest = relative.length2() < kStaticFrictionSpeed * kStaticFrictionSpeed;
-    cp.m_combinedFriction =
-        atRest ? (m0.staticFriction + m1.staticFriction) * 0.5f : (m0.dynamicFriction + m1.dynamicFriction) * 0.5f;
-    cp.m_combinedRestitution = (m0.bounciness + m1.bounciness) * 0.5f;
+    cp.m_combinedFriction = atRest ? gripping : sliding;
     return true;
 }
 
@@ -56,9 +63,55 @@ void PhysicsWorld::InstallMaterialCallback() { gContactAddedCallback = &CombineM
 // --- collecting --------------------------------------------------------------------
 
 void PhysicsWorld::CollectContacts() {
-    touched_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) CollectManifold(*dispatcher_->getManifoldByIndexInternal(i));
+    // A world at rest: every pair was kept quiet last step, and since then no
+    // body was added, removed, placed, pushed into or woken, and nothing is
+    // awake or kinematic. Bullet then changed no manifold: the same pairs stay.
+    const bool atRest =
+        allKept_ && manifolds == keptManifolds_ && bodyEdits_ == keptEdits_ && pushedBodies_ == 0 && activeBodies_ == 0;
+    restingStep_ = atRest;
+    // The pairs keep the step they were last seen at: at rest nothing ends
+    // (touched_ still holds every pair) and nothing is delivered, and the
+    // first step after sees them as not seen last step, so it reads their
+    // manifolds again.
+    if (atRest) return;
+    touched_.clear();
+    bool allKept = true;
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
+        if (m.getNumContacts() == 0 || KeepQuiet(m)) continue;
+        allKept = false;
+        CollectManifold(m);
+    }
+    allKept_ = allKept;
+    keptManifolds_ = manifolds;
+    keptEdits_ = bodyEdits_;
+}
+
+// Bullet runs no narrow phase between two objects it has both asleep (static
+// ones never wake), so such a manifold holds the points read last step. A pair
+// that was quiet then stays touched without reading them again; only its
+// bodies' velocities are taken afresh, as a woken pair would report them.
+bool PhysicsWorld::KeepQuiet(const btPersistentManifold& m) {
+    const btCollisionObject* o0 = m.getBody0();
+    const btCollisionObject* o1 = m.getBody1();
+    if (o0->isActive() || o1->isActive()) return false;
+    PairState* pair = CachedPair(m);
+    if (!pair || !pair->quiet || pair->seenStep + 1 != stepIndex_) return false;
+    const PhysicsBody* b0 = PhysicsBody::Of(o0);
+    const PhysicsBody* b1 = PhysicsBody::Of(o1);
+    if (!b0 || !b1) return false;
+    const PhysicsBody& bodyA = pair->swapped ? *b1 : *b0;
+    const PhysicsBody& bodyB = pair->swapped ? *b0 : *b1;
+    pair->relativeVelocity = VelocityOf(bodyB) - VelocityOf(bodyA);
+    MarkSeen(*pair);
+    touched_.push_back(pair);
+    return true;
+}
+
+void PhysicsWorld::MarkSeen(PairState& pair) {
+    pair.seenStep = stepIndex_;
+    slotSeen_[static_cast<size_t>(pair.slot)] = stepIndex_;
 }
 
 void PhysicsWorld::CollectManifold(btPersistentManifold& m) {
@@ -115,7 +168,7 @@ PhysicsWorld::PairState* PhysicsWorld::PairOf(btPersistentManifold& m, const Phy
         }
     }
     if (pair->seenStep != stepIndex_) {
-        pair->seenStep = stepIndex_;
+        MarkSeen(*pair);
         pair->samples.clear();
         const PhysicsBody& bodyA = swapped ? b1 : b0;
         const PhysicsBody& bodyB = swapped ? b0 : b1;
@@ -151,11 +204,13 @@ PhysicsWorld::PairState& PhysicsWorld::FindOrAddPair(uint64_t key, Collider& a, 
     if (freeSlots_.empty()) {
         pair.slot = static_cast<int>(slots_.size());
         slots_.push_back(&pair);
+        slotSeen_.push_back(kFreeSlot);
     } else {
         pair.slot = freeSlots_.back();
         freeSlots_.pop_back();
         slots_[static_cast<size_t>(pair.slot)] = &pair;
     }
+    slotSeen_[static_cast<size_t>(pair.slot)] = pair.seenStep;
     return pair;
 }
 
@@ -163,11 +218,12 @@ PhysicsWorld::PairState& PhysicsWorld::FindOrAddPair(uint64_t key, Collider& a, 
 // bodies are built, so a step that meets new pairs takes them from the spares
 // instead of the heap.
 void PhysicsWorld::ReservePairs() {
-    const size_t wanted = bodies_.size() * kPairsPerBody;
+    const size_t wanted = std::max(bodies_.size(), enabledComponents_) * kPairsPerBody;
     if (wanted <= reservedPairs_) return;
     reservedPairs_ = wanted;
     pairs_.reserve(wanted);
     slots_.reserve(wanted);
+    slotSeen_.reserve(wanted);
     freeSlots_.reserve(wanted);
     touched_.reserve(wanted);
     exits_.reserve(wanted);
@@ -230,20 +286,26 @@ void PhysicsWorld::FindEndedPairs() {
     exits_.clear();
     // Touched pairs are distinct map entries, so equal counts mean none ended.
     if (touched_.size() == pairs_.size()) return;
-    for (const auto& [key, pair] : pairs_)
-        if (pair.seenStep != stepIndex_) exits_.push_back(key);
+    // The slots' steps lie side by side: cheaper to scan than the map's nodes.
+    for (size_t i = 0; i < slotSeen_.size(); ++i) {
+        const uint64_t seen = slotSeen_[i];
+        if (seen != stepIndex_ && seen != kFreeSlot) exits_.push_back(slots_[i]->key);
+    }
     std::sort(exits_.begin(), exits_.end());
 }
 
 void PhysicsWorld::DeliverTouched() {
-    // Until a hook runs, the pairs are as they were collected.
-    const uint64_t hooksAtStart = hookCalls_;
+    // Every pair of a world at rest is touching and quiet: nothing to say.
+    if (restingStep_) return;
+    // Until a hook changes the world's bodies or wakes one, the pairs are as
+    // quiet as they were collected.
+    const uint64_t editsAtStart = bodyEdits_;
     for (PairState* touched : touched_) {
         PairState& pair = *touched;
         // Resting piles stay quiet while everything in them sleeps. Such a pair
         // is checked before its liveness: a dead one delivers nothing either
         // way, and it is dropped as soon as it is no longer touched.
-        if (pair.touching && (hookCalls_ == hooksAtStart ? pair.quiet : PairAsleep(pair))) continue;
+        if (pair.touching && (bodyEdits_ == editsAtStart ? pair.quiet : PairAsleep(pair))) continue;
         if (!PairLive(pair)) {
             exits_.push_back(pair.key);  // gone: dropped without an exit
             continue;
@@ -270,6 +332,7 @@ void PhysicsWorld::RecycleEnded() {
         auto it = pairs_.find(key);
         if (it == pairs_.end()) continue;
         slots_[static_cast<size_t>(it->second.slot)] = nullptr;
+        slotSeen_[static_cast<size_t>(it->second.slot)] = kFreeSlot;
         freeSlots_.push_back(it->second.slot);
         if (sparePairs_.size() >= std::max(kMaxSparePairs, reservedPairs_)) {
             pairs_.erase(it);
@@ -315,19 +378,24 @@ bool PhysicsWorld::DeliverSide(PairState& pair, bool sideA, Phase phase, uint64_
         collision.contacts = scratch_;
     }
     GameObject* receivers[2] = {&self->gameObject(), nullptr};
-    if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != receivers[0])
-        receivers[1] = &rb->gameObject();
+    Rigidbody* selfBody = self->attachedRigidbody();
+    if (selfBody && &selfBody->gameObject() != receivers[0]) receivers[1] = &selfBody->gameObject();
     static constexpr const char* kCollisionHooks[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
     static constexpr const char* kTriggerHooks[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
     const char* hook = (pair.trigger ? kTriggerHooks : kCollisionHooks)[static_cast<int>(phase)];
     for (GameObject* receiver : receivers) {
         if (!receiver) continue;
         for (size_t i = 0;; ++i) {
-            // Any hook may destroy or deactivate either side; stop as soon as one does.
-            if (!live()) return false;
+            // The receivers exist while this side's collider does.
+            if (!(sideA ? pair.a : pair.b)) return false;
             const auto& components = receiver->components();
             if (i >= components.size()) break;
+            // Any hook may destroy or deactivate either side; stop as soon as one
+            // does. After the last hook, the next side's first look tells.
+            if (!live()) return false;
             Component& c = *components[i];
+            // The pair's own collider and body have no contact hooks (they are final and empty).
+            if (&c == self || &c == selfBody) continue;
             if (!c.isActiveAndEnabled() || (runtime_ && runtime_->IsDestroyQueued(c))) continue;
             ++hookCalls_;
             CallHook(c, hook, [&] {

@@ -73,6 +73,11 @@ void ResizeShape(btCollisionShape& shape, const ShapeDesc& d, const Vector3& los
     ConstructShape(d, lossyScale, &shape);
 }
 
+int ShapeClassOf(const ShapeDesc& d) {
+    // A capsule's class follows its axis.
+    return d.kind == ShapeDesc::Kind::Capsule ? 10 + d.direction : static_cast<int>(d.kind);
+}
+
 float Volume(const ShapeDesc& d, const Vector3& lossyScale) {
     const Vector3 s = Abs(lossyScale);
     const float r = std::fabs(d.dims.x);

@@ -15,6 +15,8 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d, const Vector3& l
 // Rebuilds `shape`, made by MakeShape from the same description, for a new
 // scale in the same memory: the objects using it keep their pointer.
 void ResizeShape(btCollisionShape& shape, const ShapeDesc& d, const Vector3& lossyScale);
+// Which Bullet class MakeShape makes for `d`: shapes of one class can be rebuilt in each other's memory.
+int ShapeClassOf(const ShapeDesc& d);
 float Volume(const ShapeDesc& d, const Vector3& lossyScale);
 bool NearlyIdentity(const Quaternion& q);
 // The Bullet pose of a body from its Transform and offset.

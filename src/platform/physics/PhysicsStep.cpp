@@ -26,16 +26,16 @@ float BulletDamping(float drag, float dt) {
 void PhysicsWorld::ApplySettings(PhysicsBody& body, Rigidbody& rb, float dt) {
     btRigidBody& o = *body.object;
     bool massChanged = false;
-    if (rb.mass != rb.appliedMass_ && body.dynamic) {
+    if (rb.mass != rb.applied_.mass && body.dynamic) {
         const float mass = std::max(rb.mass, kMinMass);
         btVector3 inertia(0, 0, 0);
         body.shape->calculateLocalInertia(mass, inertia);
         o.setMassProps(mass, inertia);
         o.updateInertiaTensor();
-        rb.appliedMass_ = rb.mass;
+        rb.applied_.mass = rb.mass;
         massChanged = true;
     }
-    if ((massChanged || rb.useGravity != rb.appliedGravity_) && body.dynamic) {
+    if ((massChanged || rb.useGravity != rb.applied_.useGravity) && body.dynamic) {
         if (rb.useGravity) {
             o.setFlags(o.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
             o.setGravity(ToBt(gravity_));
@@ -43,15 +43,15 @@ void PhysicsWorld::ApplySettings(PhysicsBody& body, Rigidbody& rb, float dt) {
             o.setFlags(o.getFlags() | BT_DISABLE_WORLD_GRAVITY);
             o.setGravity(btVector3(0, 0, 0));
         }
-        rb.appliedGravity_ = rb.useGravity;
+        rb.applied_.useGravity = rb.useGravity;
         o.activate();
     }
-    if (rb.drag != rb.appliedDrag_ || rb.angularDrag != rb.appliedAngularDrag_ || dt != lastDt_) {
+    if (rb.drag != rb.applied_.drag || rb.angularDrag != rb.applied_.angularDrag || dt != lastDt_) {
         o.setDamping(BulletDamping(rb.drag, dt), BulletDamping(rb.angularDrag, dt));
-        rb.appliedDrag_ = rb.drag;
-        rb.appliedAngularDrag_ = rb.angularDrag;
+        rb.applied_.drag = rb.drag;
+        rb.applied_.angularDrag = rb.angularDrag;
     }
-    if (rb.constraints != rb.appliedConstraints_) {
+    if (rb.constraints != rb.applied_.constraints) {
         const Vector3 linear = rb.LinearFactor();
         const Vector3 angular = rb.AngularFactor();
         o.setLinearFactor(ToBt(linear));
@@ -59,11 +59,12 @@ void PhysicsWorld::ApplySettings(PhysicsBody& body, Rigidbody& rb, float dt) {
         // A frozen axis also stops moving along it now, not just from here on.
         rb.velocity *= linear;
         rb.angularVelocity *= angular;
-        rb.appliedConstraints_ = rb.constraints;
+        rb.applied_.constraints = rb.constraints;
     }
 }
 
 void PhysicsWorld::PlaceFromTransform(PhysicsBody& body) {
+    ++bodyEdits_;
     btRigidBody& o = *body.object;
     const btTransform pose = PoseOf(body);
     o.setWorldTransform(pose);
@@ -88,15 +89,20 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::PushState(float dt) {
-    if (RebuildStale()) Flush();
-    for (auto& body : bodies_) PushBody(*body, dt);
+    if (RebuildStale(dt)) Flush();
+    pushedBodies_ = 0;
+    for (auto& body : bodies_) {
+        if (body->idle) continue;
+        PushBody(*body, dt);
+        ++pushedBodies_;
+    }
 }
 
-bool PhysicsWorld::RebuildStale() {
+bool PhysicsWorld::RebuildStale(float dt) {
     bool stale = false;
     for (size_t i = 0; i < bodies_.size(); ++i) {
         PhysicsBody& body = *bodies_[i];
-        if (!IsStale(body)) continue;
+        if (!IsStale(body, dt)) continue;
         stale = true;
         if (Rigidbody* rb = body.rigidbody) {
             // TearDown frees `body`: only the rigidbody may be used after it.
@@ -113,19 +119,31 @@ bool PhysicsWorld::RebuildStale() {
 }
 
 // A body is stale once its layer or kind changed, or a collider's fields,
-// scale (unless rescaled in place) or place within the body did.
-bool PhysicsWorld::IsStale(PhysicsBody& body) {
+// scale (unless rescaled in place) or place within the body did. A body that
+// is not is also told whether the step has anything to push into it.
+bool PhysicsWorld::IsStale(PhysicsBody& body, float dt) {
+    body.idle = false;
     if (body.layer != body.layerObject->layer()) return true;
     if (body.isMain && body.rigidbody->isKinematic != body.kinematic) return true;
+    const uint64_t v = body.transform->version();
     for (Collider* c : body.colliders) {
-        if (c->Describe() != c->built_) return true;
-        const uint64_t cv = c->transform().version();
+        if (!c->MatchesBuilt()) return true;
+        const uint64_t cv = &c->transform() == body.transform ? v : c->transform().version();
         if (cv == c->builtVersion_) continue;
         if (c->transform().lossyScale() != c->builtScale_ && !Rescale(body, *c)) return true;
         if (&c->transform() != body.transform && MovedWithinBody(body, *c)) return true;
         c->builtVersion_ = cv;
     }
+    body.idle = v == body.version && (!body.isMain || Idle(body, *body.rigidbody, dt));
     return false;
+}
+
+// PushBody would change nothing: no field edited, nothing queued, and a
+// dynamic body asleep since before the last step, so that the velocity it
+// reports is still the one read then.
+bool PhysicsWorld::Idle(const PhysicsBody& body, const Rigidbody& rb, float dt) const {
+    if (rb.queued_ || dt != lastDt_ || !rb.FieldsAsApplied()) return false;
+    return body.kinematic || (!body.wasAwake && !body.object->isActive());
 }
 
 // A child collider moved relative to its body.
@@ -160,6 +178,7 @@ void PhysicsWorld::PushBody(PhysicsBody& body, float dt) {
     Rigidbody& rb = *body.rigidbody;
     PushMove(body, rb);
     if (body.dynamic) PushMotion(body, rb, dt);
+    rb.queued_ = false;
 }
 
 // MovePosition / MoveRotation.
@@ -182,11 +201,11 @@ void PhysicsWorld::PushMove(PhysicsBody& body, Rigidbody& rb) {
 // Edited velocities, queued forces and sleep requests of a dynamic body.
 void PhysicsWorld::PushMotion(PhysicsBody& body, Rigidbody& rb, float dt) {
     btRigidBody& o = *body.object;
-    if (rb.velocity != rb.syncedVelocity_) {
+    if (rb.velocity != rb.applied_.velocity) {
         o.setLinearVelocity(ToBt(rb.velocity * rb.LinearFactor()));
         o.activate(true);
     }
-    if (rb.angularVelocity != rb.syncedAngularVelocity_) {
+    if (rb.angularVelocity != rb.applied_.angularVelocity) {
         o.setAngularVelocity(ToBt(rb.angularVelocity * rb.AngularFactor()));
         o.activate(true);
     }
@@ -218,10 +237,19 @@ void PhysicsWorld::PushMotion(PhysicsBody& body, Rigidbody& rb, float dt) {
 }
 
 void PhysicsWorld::PullState() {
+    // Nothing was awake or kinematic going into the step, and nothing was
+    // pushed, placed or added: Bullet woke nothing, and no pose moved.
+    if (activeBodies_ == 0 && pushedBodies_ == 0 && bodyEdits_ == pulledEdits_) return;
+    pulledEdits_ = bodyEdits_;
+    activeBodies_ = 0;
     for (auto& ptr : bodies_) {
         PhysicsBody& body = *ptr;
-        if (!body.isMain) continue;
+        if (!body.isMain) {
+            activeBodies_ += body.rigidbody != nullptr;  // a trigger following its body, kinematic
+            continue;
+        }
         btRigidBody& o = *body.object;
+        activeBodies_ += o.isActive();
         if (body.kinematic) body.velocityAtStep = FromBt(o.getLinearVelocity());
         const bool writePose = body.dynamic ? (o.isActive() || body.wasAwake) : body.movedByPhysics;
         if (!writePose) continue;
@@ -233,8 +261,8 @@ void PhysicsWorld::PullState() {
         for (Collider* c : body.colliders) c->builtVersion_ = c->transform().version();
         body.movedByPhysics = false;
         if (body.dynamic) {
-            rb.velocity = rb.syncedVelocity_ = FromBt(o.getLinearVelocity());
-            rb.angularVelocity = rb.syncedAngularVelocity_ = FromBt(o.getAngularVelocity());
+            rb.velocity = rb.applied_.velocity = FromBt(o.getLinearVelocity());
+            rb.angularVelocity = rb.applied_.angularVelocity = FromBt(o.getAngularVelocity());
             body.wasAwake = o.isActive();
         }
     }

@@ -58,6 +58,7 @@ PhysicsWorld::PhysicsWorld() : runtime_(Runtime::TryCurrent()) {
 PhysicsWorld::~PhysicsWorld() {
     if (runtime_) runtime_->SetPhysics(nullptr);
     while (!bodies_.empty()) RemoveBody(*bodies_.back());
+    spareBodies_.clear();
     pairs_.clear();
     sparePairs_.clear();
     slots_.clear();
@@ -73,6 +74,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::SetGravity(const Vector3& g) {
     gravity_ = g;
     world_->setGravity(ToBt(g));
+    ++bodyEdits_;
     for (auto& body : bodies_)
         if (body->dynamic) body->object->activate(true);
 }
@@ -118,6 +120,7 @@ void PhysicsWorld::RefilterPairs() {
         const PhysicsWorld& world;
     } remover(*this);
     world_->getPairCache()->processAllOverlappingPairs(&remover, dispatcher_.get());
+    ++bodyEdits_;
     // Pairs that start overlapping again are offered to the filter anew.
     for (auto& body : bodies_) body->object->activate(body->dynamic);
     refilter_ = false;

@@ -89,6 +89,8 @@ private:
     void BuildSingle(Collider& c, Rigidbody* owner);
     void TearDown(Rigidbody& rb);
     PhysicsBody& AddBody(std::unique_ptr<PhysicsBody> body);
+    std::unique_ptr<PhysicsBody> NewBody();  // a spare one when there is one
+    void ReserveBodies();
     void RemoveBody(PhysicsBody& body);
     void DetachCollider(Collider& c);
     bool Rescale(PhysicsBody& body, Collider& c);
@@ -96,8 +98,9 @@ private:
     // --- step (PhysicsStep.cpp)
     void PushState(float dt);
     // Rebuilds (or queues) bodies whose shape, scale, layer or kind changed; true if any did.
-    bool RebuildStale();
-    bool IsStale(PhysicsBody& body);
+    bool RebuildStale(float dt);
+    bool IsStale(PhysicsBody& body, float dt);
+    bool Idle(const PhysicsBody& body, const Rigidbody& rb, float dt) const;
     bool MovedWithinBody(const PhysicsBody& body, const Collider& c) const;
     void PushBody(PhysicsBody& body, float dt);
     void PushMove(PhysicsBody& body, Rigidbody& rb);
@@ -109,7 +112,9 @@ private:
     // --- contacts (PhysicsContacts.cpp)
     static void InstallMaterialCallback();
     void CollectContacts();
+    bool KeepQuiet(const btPersistentManifold& m);
     void CollectManifold(btPersistentManifold& m);
+    void MarkSeen(PairState& pair);
     PairState* PairOf(btPersistentManifold& m, const PhysicsBody& b0, const PhysicsBody& b1, const btManifoldPoint& pt,
                       bool& swapped);
     PairState& FindOrAddPair(uint64_t key, Collider& a, Collider& b, bool trigger);
@@ -147,6 +152,9 @@ private:
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+    std::vector<std::unique_ptr<PhysicsBody>> spareBodies_;  // removed, out of the world
+    static constexpr size_t kMaxSpareBodies = 64;
+    size_t enabledComponents_ = 0;  // colliders and rigidbodies: each may need a body
     std::vector<Ref<Collider>> pendingColliders_;
     std::vector<Ref<Rigidbody>> dirtyRigidbodies_;
     uint32_t nextColliderId_ = 0;
@@ -183,6 +191,8 @@ private:
     std::vector<PairState*> touched_;  // this step, in manifold order
     std::vector<uint64_t> exits_;
     std::vector<PairState*> slots_;  // null where free
+    static constexpr uint64_t kFreeSlot = ~uint64_t{0};
+    std::vector<uint64_t> slotSeen_;  // each slot's pair's seenStep, kFreeSlot where free
     static constexpr size_t kMaxSparePairs = 1024;
     // Pair nodes made ahead while bodies are built, per body (a sphere in a pile touches about three).
     static constexpr size_t kPairsPerBody = 4;
@@ -191,6 +201,18 @@ private:
     std::vector<int> freeSlots_;
     // Counts contact hooks called; liveness only has to be checked again once one ran.
     uint64_t hookCalls_ = 0;
+    // Counts what can change whether a pair is asleep: bodies added or removed, bodies placed or woken by hand.
+    uint64_t bodyEdits_ = 0;
+    // For a world at rest (CollectContacts): this step's bodies that PushState
+    // pushed into and that Bullet has awake or kinematic after it, and what
+    // the last full collection saw.
+    size_t pushedBodies_ = 0;
+    size_t activeBodies_ = 0;
+    uint64_t pulledEdits_ = ~uint64_t{0};  // bodyEdits_ at the last PullState that looked at the bodies
+    bool allKept_ = false;
+    bool restingStep_ = false;
+    int keptManifolds_ = -1;
+    uint64_t keptEdits_ = 0;
     std::vector<ContactPoint> scratch_;
     std::vector<RayHit> rayHits_;  // kept between casts, so a cast allocates nothing once warm
     uint64_t stepIndex_ = 0;

@@ -14,6 +14,7 @@ Vector3 Rigidbody::LinearFactor() const {
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (isKinematic) return;
+    queued_ = true;
     switch (mode) {
         case ForceMode::Force:
             pendingForce_ += force;
@@ -32,6 +33,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     if (isKinematic) return;
+    queued_ = true;
     switch (mode) {
         case ForceMode::Force:
             pendingTorque_ += torque;
@@ -54,16 +56,26 @@ Vector3 Rigidbody::AngularFactor() const {
             HasFlag(constraints, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
 }
 
-void Rigidbody::MovePosition(const Vector3& position) { movePosition_ = position; }
-void Rigidbody::MoveRotation(const Quaternion& rotation) { moveRotation_ = glm::normalize(rotation); }
+void Rigidbody::MovePosition(const Vector3& position) {
+    movePosition_ = position;
+    queued_ = true;
+}
+void Rigidbody::MoveRotation(const Quaternion& rotation) {
+    moveRotation_ = glm::normalize(rotation);
+    queued_ = true;
+}
 
 void Rigidbody::Sleep() {
     velocity = Vector3(0.0f);
     angularVelocity = Vector3(0.0f);
     sleepRequest_ = SleepRequest::Sleep;
+    queued_ = true;
 }
 
-void Rigidbody::WakeUp() { sleepRequest_ = SleepRequest::Wake; }
+void Rigidbody::WakeUp() {
+    sleepRequest_ = SleepRequest::Wake;
+    queued_ = true;
+}
 
 bool Rigidbody::IsSleeping() const {
     if (sleepRequest_ != SleepRequest::None) return sleepRequest_ == SleepRequest::Sleep;
