@@ -33,7 +33,22 @@ long RssAnonKb() {
     return -1;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFreedMemoryIsHeld = true;  // the sanitizer quarantines what is freed
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFreedMemoryIsHeld = true;
+#else
+constexpr bool kFreedMemoryIsHeld = false;
+#endif
+#else
+constexpr bool kFreedMemoryIsHeld = false;
+#endif
+
 TEST(PresentedFrames, DoNotPileUpInTheDriver) {
+    // The driver frees and remakes buffers every frame; held in quarantine
+    // they would grow the process's memory whether frames are queued or not.
+    if (kFreedMemoryIsHeld) GTEST_SKIP() << "resident memory is not a measure under AddressSanitizer";
     Runtime runtime;
     GameWindow window;
     WindowOptions options;
