@@ -98,6 +98,33 @@ TEST_F(GlScene, ScreenshotShowsTheCubeTheTextAndTheButton) {
     EXPECT_EQ(png.CountNear(sky - box, sky + box, kInk, 0.1f), 0);
 }
 
+// A camera over the lower-right quarter clears only its own rectangle; the
+// main camera's sky stays everywhere else, right up to the rectangle's edge.
+TEST_F(GlScene, ACameraWithAViewportRectClearsOnlyThatRect) {
+    const Color green{0.2f, 0.8f, 0.3f, 1};
+    GameObject* corner = GameObject::Create("Corner Camera");
+    Camera* cam = corner->AddComponent<Camera>();
+    cam->backgroundColor = green;
+    cam->depth = 1;
+    cam->cullingMask = 0;  // nothing drawn: only its clear shows
+    cam->rect = {0.5f, 0, 0.5f, 0.5f};
+    const auto file = std::filesystem::temp_directory_path() / "lc_viewport_test.png";
+    std::filesystem::remove(file);
+    ASSERT_TRUE(AppLoop::RunScreenshot(runtime, window, file, 0.1f));
+    const PngImage png = PngImage::Load(file);
+    ASSERT_FALSE(png.empty());
+    const int w = png.width, h = png.height;
+    const struct {
+        int x, y;
+        Color expected;
+    } points[] = {
+        {w / 2 + 3, h / 10, green}, {w * 9 / 10, h / 10, green}, {w * 9 / 10, h / 2 - 3, green},
+        {w / 2 - 3, h / 10, kSky},  {w / 10, h / 10, kSky},      {w * 9 / 10, h / 2 + 3, kSky},
+    };
+    for (const auto& p : points)
+        EXPECT_TRUE(PngImage::Near(png.At(p.x, p.y), p.expected, 0.02f)) << "at " << p.x << "," << p.y;
+}
+
 TEST_F(GlScene, AMouseClickOnTheWindowClicksTheButton) {
     runtime.RunFrames(1);
     const Vector2 b = *UiTestDriver::ScreenPoint("Canvas/BtnPlay");

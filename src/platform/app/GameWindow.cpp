@@ -220,7 +220,13 @@ bool GameWindow::PumpEvents() {
 }
 
 void GameWindow::Present() {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    // A swap hands the frame to the driver only for an on-screen surface;
+    // offscreen (a pbuffer) it does nothing, and Mesa's software rasteriser
+    // then kept binning frame after frame into one scene, about 70 MB of heap
+    // before it flushed by itself. The frame is whole here either way.
+    glFlush();
+    SDL_GL_SwapWindow(window_);
 }
 
 }  // namespace engine

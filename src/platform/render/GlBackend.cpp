@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/Screen.h"
 
 namespace engine {
 
@@ -381,6 +382,25 @@ struct GlBackend::Impl {
         }
     }
 
+    // Clears one viewport of `target` (null: the screen). A scissored clear
+    // that does not span the framebuffer is drawn as a quad by Mesa, with its
+    // own JIT'd shaders and upload buffer; one that does is a plain clear. The
+    // screen counts as spanned when the viewport is the whole drawable: an
+    // offscreen surface can be larger than the window it backs, and nothing
+    // past the drawable is ever shown or read.
+    static void ClearViewport(const int viewport[4], const RenderTexture* target, GLbitfield bits) {
+        const int w = target ? target->width() : Screen::width(), h = target ? target->height() : Screen::height();
+        const bool whole =
+            viewport[0] <= 0 && viewport[1] <= 0 && viewport[0] + viewport[2] >= w && viewport[1] + viewport[3] >= h;
+        if (!whole) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+        }
+        glDepthMask(GL_TRUE);
+        glClear(bits);
+        if (!whole) glDisable(GL_SCISSOR_TEST);
+    }
+
     static void ApplyState(DrawState s) {
         if (s == DrawState::Opaque) {
             glEnable(GL_DEPTH_TEST);
@@ -472,12 +492,8 @@ void GlBackend::Execute(const FrameList& frame) {
         if (pass.clearColor) clear |= GL_COLOR_BUFFER_BIT;
         if (pass.clearDepth) clear |= GL_DEPTH_BUFFER_BIT;
         if (clear) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(pass.viewport[0], pass.viewport[1], pass.viewport[2], pass.viewport[3]);
             glClearColor(pass.clear.r, pass.clear.g, pass.clear.b, pass.clear.a);
-            glDepthMask(GL_TRUE);
-            glClear(clear);
-            glDisable(GL_SCISSOR_TEST);
+            Impl::ClearViewport(pass.viewport, pass.target, clear);
         }
         const float* vp = &pass.viewProjection[0][0];
         for (uint32_t b = pass.firstBatch; b < pass.firstBatch + pass.batchCount; ++b) {
@@ -536,6 +552,7 @@ void GlBackend::BeginImmediate(RenderTexture* target, const int viewport[4]) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
+    immediateTarget_ = target;
     immediateViewport_[0] = viewport[0];
     immediateViewport_[1] = viewport[1];
     immediateViewport_[2] = viewport[2];
@@ -547,13 +564,9 @@ void GlBackend::ImmediateClear(bool clearDepth, bool clearColor, const Color& co
     if (clearColor) bits |= GL_COLOR_BUFFER_BIT;
     if (clearDepth) bits |= GL_DEPTH_BUFFER_BIT;
     if (!bits) return;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(immediateViewport_[0], immediateViewport_[1], immediateViewport_[2], immediateViewport_[3]);
     glClearColor(color.r, color.g, color.b, color.a);
-    glDepthMask(GL_TRUE);
-    glClear(bits);
+    Impl::ClearViewport(immediateViewport_, immediateTarget_, bits);
     glDepthMask(GL_FALSE);
-    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlBackend::ImmediateQuad(const Matrix4& matrix, const Texture& texture, const Vertex2D quad[4]) {

@@ -29,6 +29,7 @@ private:
     explicit GlBackend(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
     int immediateViewport_[4] = {0, 0, 1, 1};
+    const RenderTexture* immediateTarget_ = nullptr;
 };
 
 }  // namespace engine
