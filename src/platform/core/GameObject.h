@@ -92,6 +92,14 @@ public:
             if (auto* t = CastComponent<T>(c.get()); t && !c->destroying_) out.push_back(t);
         return out;
     }
+    // Calls fn(T&) for each of this object's components that is a T, with no
+    // list made (for the frame path). Components added by fn are not visited.
+    template <typename T, typename Fn>
+    void ForEachComponent(Fn&& fn) const {
+        const size_t count = components_.size();
+        for (size_t i = 0; i < count && i < components_.size(); ++i)
+            if (auto* t = CastComponent<T>(components_[i].get()); t && !components_[i]->destroying_) fn(*t);
+    }
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return nullptr;
