@@ -20,7 +20,7 @@ void ColorHouseSide::CollectCells() {
         PaintablePositions.emplace_back(cell);
         // Its own material now, while the level loads, rather than on the
         // swipe that first paints it.
-        if (auto* renderer = cell->gameObject().GetComponentInChildren<engine::Renderer>()) renderer->material();
+        if (auto* renderer = cell->gameObject().GetComponentInChildren<engine::Renderer>(true)) renderer->material();
     }
     if (PaintablePositions.empty())
         engine::Log::Error("ColorHouseSide on " + gameObject().Path() + " has no ColorHousePaintable cell below it");
