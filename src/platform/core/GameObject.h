@@ -38,7 +38,8 @@ T* CastComponent(Component* c) {
             std::ptrdiff_t offset = 0;  // kMiss: not a T
         };
         constexpr std::ptrdiff_t kMiss = PTRDIFF_MIN;
-        constexpr size_t kSlots = 128;
+        // 1 KiB per T: the table is thread-local, so every thread pays for it.
+        constexpr size_t kSlots = 64;
         thread_local std::array<Seen, kSlots> seen{};
         if (!c) return nullptr;
         const std::type_info* type = &typeid(*c);
