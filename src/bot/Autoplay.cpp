@@ -1,10 +1,13 @@
 #include "bot/Autoplay.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -244,10 +247,52 @@ public:
     }
 
 private:
+    static_assert(sizeof...(Ts) <= 8);
     bool AllFound() const { return (std::get<Ts*>(found_) && ...); }
+
+    // Which of Ts a component's dynamic type is, one bit each, noted per type
+    // the first time it is met: the walk meets the whole HUD every frame, and
+    // a cast per type and component would be most of the walk. A full table
+    // (far more types than a scene holds) falls back to the casts.
+    struct Known {
+        const std::type_info* type = nullptr;
+        uint8_t mask = 0;
+    };
+    static constexpr size_t kKnown = 512;
+    static uint8_t MaskOf(engine::Component& c) {
+        thread_local std::array<Known, kKnown> known{};
+        const std::type_info* type = &typeid(c);
+        size_t at = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kKnown;
+        for (size_t probe = 0; probe < 8; ++probe, at = (at + 1) % kKnown) {
+            Known& k = known[at];
+            if (k.type == type) return k.mask;
+            if (k.type) continue;
+            k.type = type;
+            k.mask = Bits(c);
+            return k.mask;
+        }
+        return Bits(c);
+    }
+    static uint8_t Bits(engine::Component& c) {
+        uint8_t mask = 0, bit = 1;
+        ((mask |= dynamic_cast<Ts*>(&c) ? bit : 0, bit = uint8_t(bit << 1)), ...);
+        return mask;
+    }
+
     void Visit(const engine::GameObject& o) {
         if (!o.activeInHierarchy()) return;
-        ((std::get<Ts*>(found_) = std::get<Ts*>(found_) ? std::get<Ts*>(found_) : o.GetComponent<Ts>()), ...);
+        // The first live component that is a T, as GetComponent<T> finds it.
+        for (const auto& owned : o.components()) {
+            engine::Component& c = *owned;
+            if (c.isDestroying()) continue;
+            const uint8_t mask = MaskOf(c);
+            if (!mask) continue;
+            uint8_t bit = 1;
+            ((std::get<Ts*>(found_) =
+                  std::get<Ts*>(found_) || !(mask & bit) ? std::get<Ts*>(found_) : dynamic_cast<Ts*>(&c),
+              bit = uint8_t(bit << 1)),
+             ...);
+        }
         for (const auto& child : o.children()) {
             if (AllFound()) return;
             Visit(*child);

@@ -258,7 +258,8 @@ void GameScene::ShowLevelProgress(bool shouldShow) {
 void GameScene::SetLevelProgress(float currentStep, float maxStep) {
     if (!playerProgress) return;
     playerProgress->maxValue = maxStep;
-    UiTweens::SliderValue(*playerProgress, currentStep, 0.1f);
+    levelProgressTween_.Kill();
+    levelProgressTween_ = UiTweens::SliderValue(*playerProgress, currentStep, 0.1f);
 }
 
 void GameScene::ShowLives(int numberOfLives) {

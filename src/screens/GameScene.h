@@ -119,6 +119,9 @@ private:
                       std::function<void()> landed);
 
     float progressScaleX_ = 1;
+    // The bar's one running tween: a new value (Masking sends one per brush
+    // stamp) takes over from where the bar is, instead of piling up tweens.
+    engine::TweenHandle levelProgressTween_;
     // Counts HUD resets; a key flight started before the latest one is stale.
     int keyFlightEpoch_ = 0;
     engine::Connection resetConn_, shopConn_, hintConn_, skipConn_;

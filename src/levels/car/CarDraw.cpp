@@ -26,6 +26,7 @@ void CarDraw::Init(const engine::Color& lineColor) {
     line = std::make_unique<VectorLine>(LINE_NAME, std::vector<engine::Vector3>{}, capLineTex, capLineWidth,
                                         engine::lines::LineType::Continuous, engine::lines::Joins::Weld);
     line->endPointsUpdate = 2;
+    line->Reserve(ROUTE_POINTS);
     line->SetEndCapStyle(CAP_STYLE);
     line->SetLayer(engine::Layers::kDefault);
     line->SetColor(lineColor);

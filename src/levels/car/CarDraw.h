@@ -21,6 +21,8 @@ public:
     static constexpr const char* LINE_NAME = "DrawnLine3D";
     static constexpr float RAY_LENGTH = 100.0f;
     static constexpr float POINT_LIFT = 0.15f;  // points after the first sit this much higher
+    // Room kept for a route drawn point by point (it grows past this if needed).
+    static constexpr size_t ROUTE_POINTS = 256;
 
     std::function<void()> OnFinishDraw;
     std::shared_ptr<engine::Texture> capLineTex;  // empty: the generated line body

@@ -12,7 +12,7 @@ void CleanerObstacle::OnTriggerEnter(engine::Collider& other) {
     isHited = true;
     // Spent: its zones need not follow the shrinking (each change of scale
     // would rebuild the shape in the physics world).
-    for (engine::Collider* zone : gameObject().GetComponents<engine::Collider>()) zone->SetEnabled(false);
+    gameObject().ForEachComponent<engine::Collider>([](engine::Collider& zone) { zone.SetEnabled(false); });
     engine::Rigidbody* body = other.attachedRigidbody();
     const engine::Vector3 target = body ? body->transform().position() : other.transform().position();
     engine::Tween::Scale(transform(), transform().localScale() * SUCK_SCALE, SUCK_TIME);

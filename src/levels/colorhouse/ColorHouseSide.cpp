@@ -3,6 +3,7 @@
 #include "levels/colorhouse/ColorHousePaintable.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
 
 bool ColorHousePaintable::IsPainted() const { return gameObject().name() == COMPLETED; }
 
@@ -15,8 +16,12 @@ void ColorHouseSide::Awake() { CollectCells(); }
 
 void ColorHouseSide::CollectCells() {
     PaintablePositions.clear();
-    for (ColorHousePaintable* cell : gameObject().GetComponentsInChildren<ColorHousePaintable>(true))
+    for (ColorHousePaintable* cell : gameObject().GetComponentsInChildren<ColorHousePaintable>(true)) {
         PaintablePositions.emplace_back(cell);
+        // Its own material now, while the level loads, rather than on the
+        // swipe that first paints it.
+        if (auto* renderer = cell->gameObject().GetComponentInChildren<engine::Renderer>(true)) renderer->material();
+    }
     if (PaintablePositions.empty())
         engine::Log::Error("ColorHouseSide on " + gameObject().Path() + " has no ColorHousePaintable cell below it");
 }

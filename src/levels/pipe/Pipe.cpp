@@ -12,6 +12,8 @@
 void Pipe::Awake() {
     CheckFields();
     IsCorrect = ComputeCorrect();
+    // Its own material now, while the level loads, rather than when the win recolours it.
+    if (auto* renderer = gameObject().GetComponentInChildren<engine::Renderer>(true)) renderer->material();
 }
 
 void Pipe::CheckFields() {

@@ -1,6 +1,7 @@
 #include "levels/sortstuff/SortStuffController.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -176,8 +177,11 @@ bool SortStuffController::SamePlace(const SortStuffDragable& a, const SortStuffD
 void SortStuffController::CheckWin() {
     if (isCalledFinish || broken_ || !isActiveAndEnabled()) return;
     // The items are kept in kind order from here on (the hops follow it too).
-    std::stable_sort(items.begin(), items.end(),
-                     [](const auto& a, const auto& b) { return (a ? a->ItemId : 0) < (b ? b->ItemId : 0); });
+    // A stable insertion sort in place: a handful of items, and stable_sort's
+    // buffer would be a heap block on every drop.
+    const auto byKind = [](const auto& a, const auto& b) { return (a ? a->ItemId : 0) < (b ? b->ItemId : 0); };
+    for (auto it = items.begin(); it != items.end(); ++it)
+        std::rotate(std::upper_bound(items.begin(), it, *it, byKind), it, std::next(it));
     for (size_t i = 1; i < items.size(); ++i) {
         const SortStuffDragable* a = items[i - 1].get();
         const SortStuffDragable* b = items[i].get();

@@ -57,20 +57,21 @@ void SortStuffDragable::HandleOn_DragEnd(const engine::Gesture& gesture) {
     if (OnEndDrag) OnEndDrag(*this);
 }
 
-void SortStuffDragable::CorrectPosition(const engine::Vector3& position, std::function<void()> finishCallback) {
-    if (tween) tween.Kill(true);
+void SortStuffDragable::CorrectPosition(const engine::Vector3& position, engine::TweenCallback finishCallback) {
+    if (tween) tween.Kill(true);  // lands the last correction, which calls its own callback
     const engine::Vector3 end{position.x, position.y, defaultZ};
+    correctDone_ = std::move(finishCallback);
     engine::Ref<SortStuffDragable> self(this);
     tween = engine::Tween::Move(transform(), end, MOVE_TIME)
                 .SetTarget(engine::Ref<engine::Object>(this))
-                .OnComplete([self, end, done = std::move(finishCallback)] {
+                .OnComplete([self, end] {
+                    if (!self) return;
                     // Exactly on the slot: occupancy is an exact comparison, and
                     // the last step of an interpolation can be off by a bit.
-                    if (self) {
-                        self->transform().SetPosition(end);
-                        self->tween = {};
-                    }
-                    if (done) done();
+                    self->transform().SetPosition(end);
+                    self->tween = {};
+                    const engine::TweenCallback done = std::move(self->correctDone_);
+                    done();
                 });
 }
 

@@ -31,7 +31,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    void CorrectPosition(const engine::Vector3& position, std::function<void()> finishCallback);
+    void CorrectPosition(const engine::Vector3& position, engine::TweenCallback finishCallback);
     void UndoPosition();
     void StopDrag() { canDrag = false; }
 
@@ -45,6 +45,9 @@ public:
     void HandleOn_DragEnd(const engine::Gesture& gesture);
 
 private:
+    // What the running correction calls when it lands; kept here so the
+    // tween's own callback captures no more than fits inline.
+    engine::TweenCallback correctDone_;
     bool Picked(const engine::Gesture& gesture) const;
     engine::TweenHandle undoTween_;
     bool held_ = false;

@@ -15,9 +15,10 @@ void SortStuffTimer::Setup(float duration) {
             canvas->worldCamera = engine::Ref<engine::Camera>(engine::Camera::main());
 }
 
-void SortStuffTimer::Run(float duration, std::function<void()> finishCallback) {
+void SortStuffTimer::Run(float duration, engine::InlineFunction<void()> finishCallback) {
     if (isStarted) return;
     isStarted = true;
+    finish_ = std::move(finishCallback);
     engine::Ref<SortStuffTimer> self(this);
     float value = duration;
     timerTween = engine::Tween::To([value] { return value; },
@@ -27,9 +28,11 @@ void SortStuffTimer::Run(float duration, std::function<void()> finishCallback) {
                                    0.0f, duration)
                      .SetEase(engine::Ease::Linear)
                      .SetTarget(engine::Ref<engine::Object>(this))
-                     .OnComplete([self, done = std::move(finishCallback)] {
-                         if (self) self->timerTween = {};
-                         if (done) done();
+                     .OnComplete([self] {
+                         if (!self) return;
+                         self->timerTween = {};
+                         const engine::InlineFunction<void()> done = std::move(self->finish_);
+                         done();
                      });
 }
 

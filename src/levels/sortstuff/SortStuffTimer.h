@@ -1,9 +1,8 @@
 #pragma once
 // The countdown of a sorting level: a text inside the level ("30.00" down to
 // "0.00"). It starts once; later runs are ignored.
-#include <functional>
-
 #include "platform/core/Component.h"
+#include "platform/core/InlineFunction.h"
 #include "platform/core/Object.h"
 #include "platform/tween/Tween.h"
 
@@ -18,7 +17,7 @@ public:
     engine::TweenHandle timerTween;
 
     void Setup(float duration);
-    void Run(float duration, std::function<void()> finishCallback);
+    void Run(float duration, engine::InlineFunction<void()> finishCallback);
     void Stop();
 
     // Seconds left as last shown.
@@ -27,4 +26,6 @@ public:
 private:
     void Show(float value);
     float shown_ = 0;
+    // Kept here, so the tween's own callback captures no more than the timer.
+    engine::InlineFunction<void()> finish_;
 };

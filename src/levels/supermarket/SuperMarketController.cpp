@@ -278,7 +278,7 @@ engine::Routine SuperMarketController::SetupNextTask() {
     });
 }
 
-void SuperMarketController::ShowBill(std::function<void()> finishCallback) {
+void SuperMarketController::ShowBill(engine::TweenCallback finishCallback) {
     if (billRTransform) {
         billRTransform->gameObject().SetActive(true);
         billRise_ = UiTweens::AnchorPosY(*billRTransform, 0, BILL_RISE_TIME);
@@ -290,17 +290,19 @@ void SuperMarketController::ShowBill(std::function<void()> finishCallback) {
         billDrop_ = Tween::DelayedCall(BILL_DROP_DELAY + BILL_DROP_TIME, std::move(finishCallback))
                         .SetTarget(engine::Ref<engine::Object>(this));
     }
-    std::string names, prices;
+    // Built in kept strings: a bill per customer, no fresh blocks once warm.
+    billNames_.clear();
+    billPrices_.clear();
     float total = 0;
     for (const auto& item : items) {
         if (!item) continue;
-        names += "<color=black>" + item->Description + "</color>\r\n";
-        prices += "<color=black>$" + PriceText(item->Price) + "</color>\r\n";
+        billNames_.append("<color=black>").append(item->Description).append("</color>\r\n");
+        billPrices_.append("<color=black>$").append(PriceText(item->Price)).append("</color>\r\n");
         total += item->Price;
     }
-    if (txtItems) txtItems->text = names;
-    if (txtPrices) txtPrices->text = prices;
-    if (txtTotalPrice) txtTotalPrice->text = "$" + PriceText(total);
+    if (txtItems) txtItems->text = billNames_;
+    if (txtPrices) txtPrices->text = billPrices_;
+    if (txtTotalPrice) txtTotalPrice->text.assign("$").append(PriceText(total));
 }
 
 void SuperMarketController::Update() {

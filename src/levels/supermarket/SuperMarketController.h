@@ -106,7 +106,7 @@ public:
     void HandleOn_ItemDroped(SuperMarketItem& item);
     void HandleOn_ButtonClicked(const std::string& btnValue);
     engine::Routine SetupNextTask();
-    void ShowBill(std::function<void()> finishCallback);
+    void ShowBill(engine::TweenCallback finishCallback);
 
     // The good waiting at the till now, or null.
     SuperMarketItem* CurrentItem() const;
@@ -127,4 +127,5 @@ private:
     std::vector<int> order_;
     engine::TweenHandle scanTween_, billRise_, billDrop_, wrongSink_;
     engine::Connection dragStartConn_;
+    std::string billNames_, billPrices_;
 };

@@ -9,7 +9,7 @@ using engine::LoopType;
 using engine::Tween;
 using engine::Vector3;
 
-void SuperMarketPeople::YesAnimation(std::function<void()> finishCallback) {
+void SuperMarketPeople::YesAnimation(engine::TweenCallback finishCallback) {
     if (!neckTF) {
         if (finishCallback) finishCallback();
         return;
@@ -19,12 +19,10 @@ void SuperMarketPeople::YesAnimation(std::function<void()> finishCallback) {
     tween_ = Tween::LocalRotate(*neckTF, Vector3(0, 0, -SWING_ANGLE), SWING_TIME)
                  .SetEase(Ease::Linear)
                  .SetLoops(4, LoopType::Yoyo)
-                 .OnComplete([finishCallback = std::move(finishCallback)] {
-                     if (finishCallback) finishCallback();
-                 });
+                 .OnComplete(std::move(finishCallback));
 }
 
-void SuperMarketPeople::NoAnimation(std::function<void()> finishCallback) {
+void SuperMarketPeople::NoAnimation(engine::TweenCallback finishCallback) {
     if (!neckTF) {
         if (finishCallback) finishCallback();
         return;

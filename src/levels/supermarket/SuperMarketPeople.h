@@ -19,8 +19,8 @@ public:
 
     engine::Ref<engine::Transform> neckTF;
 
-    void YesAnimation(std::function<void()> finishCallback);
-    void NoAnimation(std::function<void()> finishCallback);
+    void YesAnimation(engine::TweenCallback finishCallback);
+    void NoAnimation(engine::TweenCallback finishCallback);
 
 private:
     engine::TweenHandle tween_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/InlineFunction.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
@@ -57,8 +58,8 @@ public:
     void StopAllRoutines();
 
     // Delayed calls by name on the same scheduler (game time).
-    void Invoke(std::string name, float seconds, std::function<void()> fn);
-    void InvokeRepeating(std::string name, float seconds, float repeatRate, std::function<void()> fn);
+    void Invoke(std::string name, float seconds, InlineFunction<void()> fn);
+    void InvokeRepeating(std::string name, float seconds, float repeatRate, InlineFunction<void()> fn);
     void CancelInvoke(std::string_view name);
     void CancelInvoke();
     bool IsInvoking(std::string_view name) const;

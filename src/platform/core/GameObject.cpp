@@ -203,10 +203,10 @@ void Component::StopRoutine(const RoutineHandle& handle) { Runtime::Current().ro
 void Component::StopRoutine(std::string_view name) { Runtime::Current().routines().Stop(*this, name); }
 void Component::StopAllRoutines() { Runtime::Current().routines().StopAll(*this); }
 
-void Component::Invoke(std::string name, float seconds, std::function<void()> fn) {
+void Component::Invoke(std::string name, float seconds, InlineFunction<void()> fn) {
     Runtime::Current().routines().AddInvoke(*this, std::move(name), seconds, -1, std::move(fn));
 }
-void Component::InvokeRepeating(std::string name, float seconds, float repeatRate, std::function<void()> fn) {
+void Component::InvokeRepeating(std::string name, float seconds, float repeatRate, InlineFunction<void()> fn) {
     Runtime::Current().routines().AddInvoke(*this, std::move(name), seconds, repeatRate, std::move(fn));
 }
 void Component::CancelInvoke(std::string_view name) {

@@ -2,6 +2,7 @@
 // A node of the scene: name, tag, layer, active flag, a Transform, ordered
 // children and ordered components. It owns its children and components.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,26 +19,36 @@ namespace engine {
 
 class Scene;
 
-// dynamic_cast<T*>, quick to say no for a component type already seen not to
-// be a T. A failed dynamic_cast compares type names with strcmp down the whole
-// chain of bases, and scene searches (FindObjectOfType every frame) are mostly
-// failures. The answer depends only on the dynamic type, so misses are noted
-// per T and thread in a small table keyed by the type_info's address; a type
-// not in it (unseen, evicted, or the same type through another type_info)
-// takes the full cast.
+// dynamic_cast<T*>, quick for a component type already seen. A dynamic_cast
+// compares type names with strcmp down the chain of bases, and the frame asks
+// the same questions every time (scene searches, mostly failures; the UI's
+// walk for Graphics, mostly successes). The answer depends only on the dynamic
+// type: a component has one Component base, so a T found in it always sits at
+// the same offset from it. Answers are noted per T and thread in a small table
+// keyed by the type_info's address, a miss or the offset of a hit; a type not
+// in it (unseen, evicted, or the same type through another type_info) takes
+// the full cast.
 template <typename T>
 T* CastComponent(Component* c) {
     if constexpr (std::is_same_v<T, Component>) {
         return c;
     } else {
-        constexpr size_t kSlots = 128;
-        thread_local std::array<const std::type_info*, kSlots> misses{};
+        struct Seen {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = 0;  // kMiss: not a T
+        };
+        constexpr std::ptrdiff_t kMiss = PTRDIFF_MIN;
+        // 1 KiB per T: the table is thread-local, so every thread pays for it.
+        constexpr size_t kSlots = 64;
+        thread_local std::array<Seen, kSlots> seen{};
         if (!c) return nullptr;
         const std::type_info* type = &typeid(*c);
-        const size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
-        if (misses[slot] == type) return nullptr;
+        Seen& slot = seen[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots];
+        if (slot.type == type)
+            return slot.offset == kMiss ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + slot.offset);
         T* t = dynamic_cast<T*>(c);
-        if (!t) misses[slot] = type;
+        slot.type = type;
+        slot.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kMiss;
         return t;
     }
 }
@@ -91,6 +102,14 @@ public:
         for (const auto& c : components_)
             if (auto* t = CastComponent<T>(c.get()); t && !c->destroying_) out.push_back(t);
         return out;
+    }
+    // Calls fn(T&) for each of this object's components that is a T, with no
+    // list made (for the frame path). Components added by fn are not visited.
+    template <typename T, typename Fn>
+    void ForEachComponent(Fn&& fn) const {
+        const size_t count = components_.size();
+        for (size_t i = 0; i < count && i < components_.size(); ++i)
+            if (auto* t = CastComponent<T>(components_[i].get()); t && !components_[i]->destroying_) fn(*t);
     }
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <array>
+#include <mutex>
+#include <new>
 
 #include "platform/core/CatchAndLog.h"
 #include "platform/core/Component.h"
@@ -20,6 +23,49 @@ Routine& Routine::operator=(Routine&& other) noexcept {
 
 Routine::~Routine() {
     if (handle_) handle_.destroy();
+}
+
+namespace {
+
+// Free coroutine frames by size class (64-byte steps up to 4 KiB; larger ones
+// go straight to the heap). Blocks are never given back: the pool holds what
+// the busiest moment needed. Global and trivially destructible, so a frame
+// freed during static destruction still finds it.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameClasses = 64;
+struct FreeFrame {
+    FreeFrame* next;
+};
+std::array<FreeFrame*, kFrameClasses> freeFrames{};
+std::mutex freeFramesLock;  // frames are made on the main thread, but nothing forbids others
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep - 1; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t cls = FrameClass(size);
+    if (cls >= kFrameClasses) return ::operator new(size);
+    {
+        std::lock_guard lock(freeFramesLock);
+        if (FreeFrame* block = freeFrames[cls]) {
+            freeFrames[cls] = block->next;
+            return block;
+        }
+    }
+    return ::operator new((cls + 1) * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t cls = FrameClass(size);
+    if (cls >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    std::lock_guard lock(freeFramesLock);
+    auto* block = static_cast<FreeFrame*>(frame);
+    block->next = freeFrames[cls];
+    freeFrames[cls] = block;
 }
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
@@ -60,8 +106,13 @@ detail::WaitAwaiter While(std::function<bool()> p) {
 }
 }  // namespace Wait
 
-bool RoutineHandle::running() const {
+std::shared_ptr<RoutineEntry> RoutineHandle::Lock() const {
     auto e = entry_.lock();
+    return e && e->generation == generation_ ? e : nullptr;
+}
+
+bool RoutineHandle::running() const {
+    auto e = Lock();
     return e && !e->done;
 }
 
@@ -79,16 +130,28 @@ RoutineHandle RoutineScheduler::Start(Component& owner, std::string name, Routin
                    "' is inactive");
         return {};
     }
-    auto entry = std::make_shared<RoutineEntry>();
-    entry->ownerKey = &owner;
-    entry->owner = &owner;
-    entry->name = std::move(name);
+    auto entry = NewEntry(owner, std::move(name));
     entry->root = routine.Release();
     entry->root.promise().entry = entry.get();
     entry->leaf = entry->root;
     entries_.push_back(entry);
     Resume(*entry);
-    return RoutineHandle(entry);
+    return RoutineHandle(entry, entry->generation);
+}
+
+std::shared_ptr<RoutineEntry> RoutineScheduler::NewEntry(Component& owner, std::string name) {
+    std::shared_ptr<RoutineEntry> entry;
+    if (free_.empty()) {
+        entry = std::make_shared<RoutineEntry>();
+    } else {
+        entry = std::move(free_.back());
+        free_.pop_back();
+    }
+    entry->generation = nextGeneration_++;
+    entry->ownerKey = &owner;
+    entry->owner = &owner;
+    entry->name = std::move(name);
+    return entry;
 }
 
 void RoutineScheduler::Resume(RoutineEntry& entry) {
@@ -115,12 +178,17 @@ bool RoutineScheduler::Ready(const RoutineEntry& e) const {
     if (e.isInvoke) return Time::timeAsDouble() >= e.invokeAt;
     const uint64_t frame = Time::frameCount();
     switch (e.wait.kind) {
-        case WaitKind::Seconds: return frame > e.waitFrame && Time::timeAsDouble() >= e.wait.until;
-        case WaitKind::Realtime: return frame > e.waitFrame && Time::unscaledTimeAsDouble() >= e.wait.until;
-        case WaitKind::NextFrame: return frame > e.waitFrame;
-        case WaitKind::Until: return frame > e.waitFrame && e.wait.predicate && e.wait.predicate();
+        case WaitKind::Seconds:
+            return frame > e.waitFrame && Time::timeAsDouble() >= e.wait.until;
+        case WaitKind::Realtime:
+            return frame > e.waitFrame && Time::unscaledTimeAsDouble() >= e.wait.until;
+        case WaitKind::NextFrame:
+            return frame > e.waitFrame;
+        case WaitKind::Until:
+            return frame > e.waitFrame && e.wait.predicate && e.wait.predicate();
         case WaitKind::EndOfFrame:
-        case WaitKind::None: return false;
+        case WaitKind::None:
+            return false;
     }
     return false;
 }
@@ -139,12 +207,16 @@ void RoutineScheduler::ResumeWaiting() {
             } else {
                 e->done = true;
             }
-            auto fn = e->fn;  // the call may cancel itself
+            // Out of the entry while it runs (the call may cancel itself) and
+            // back after, for the next repeat.
+            InlineFunction<void()> fn = std::move(e->fn);
+            const uint64_t generation = e->generation;
             // The call may have destroyed its owner before the context is asked for.
             CallLogged(fn, [&e] {
                 const std::string where = e->owner ? e->owner->gameObject().Path() : std::string("<destroyed>");
                 return "Exception in delayed call '" + e->name + "' on " + where;
             });
+            if (e->generation == generation && !e->fn) e->fn = std::move(fn);
             continue;
         }
         Resume(*e);
@@ -169,19 +241,43 @@ void RoutineScheduler::ResumeEndOfFrame() {
 
 void RoutineScheduler::Sweep() {
     if (depth_ > 0) return;
-    auto it = std::remove_if(entries_.begin(), entries_.end(), [](const std::shared_ptr<RoutineEntry>& e) {
-        if (!e->done || e->running) return false;
+    size_t out = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        std::shared_ptr<RoutineEntry>& e = entries_[i];
+        if (!e->done || e->running) {
+            if (out != i) entries_[out] = std::move(e);
+            ++out;
+            continue;
+        }
         if (e->root) {
             e->root.destroy();
             e->root = nullptr;
         }
-        return true;
-    });
-    entries_.erase(it, entries_.end());
+        // Reused only once nothing else holds it (a phase walking its copy
+        // of the list); handles tell a reused entry by its generation.
+        if (e.use_count() == 1) {
+            RoutineEntry& dead = *e;
+            dead.generation = 0;  // no handle holds 0: the old ones read it as ended
+            dead.ownerKey = nullptr;
+            dead.owner.reset();
+            dead.leaf = nullptr;
+            dead.wait = {};
+            dead.waitFrame = 0;
+            dead.done = false;
+            dead.running = false;
+            dead.isInvoke = false;
+            dead.fn = nullptr;
+            dead.invokeAt = 0;
+            dead.repeatRate = -1;
+            free_.push_back(std::move(e));
+        }
+        e.reset();
+    }
+    entries_.resize(out);
 }
 
 void RoutineScheduler::Stop(const RoutineHandle& handle) {
-    if (auto e = handle.entry_.lock()) {
+    if (auto e = handle.Lock()) {
         e->done = true;
         Sweep();
     }
@@ -206,11 +302,8 @@ void RoutineScheduler::StopAll(const Component& owner) {
 }
 
 void RoutineScheduler::AddInvoke(Component& owner, std::string name, float delay, float repeatRate,
-                                 std::function<void()> fn) {
-    auto entry = std::make_shared<RoutineEntry>();
-    entry->ownerKey = &owner;
-    entry->owner = &owner;
-    entry->name = std::move(name);
+                                 InlineFunction<void()> fn) {
+    auto entry = NewEntry(owner, std::move(name));
     entry->isInvoke = true;
     entry->fn = std::move(fn);
     entry->invokeAt = Time::timeAsDouble() + delay;

@@ -13,6 +13,8 @@
 // A routine is lazy: nothing runs until a component starts it. Starting runs
 // it at once up to its first wait, like a plain call would.
 #include <coroutine>
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -44,6 +46,11 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+
+        // Frames come from a pool of size classes: a routine started on a tap
+        // reuses the frame of one that ended, instead of a fresh heap block.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     // Awaiting a routine inside another runs it as a nested step.
@@ -115,8 +122,13 @@ public:
 
 private:
     friend class RoutineScheduler;
-    explicit RoutineHandle(std::weak_ptr<RoutineEntry> entry) : entry_(std::move(entry)) {}
+    RoutineHandle(std::weak_ptr<RoutineEntry> entry, uint64_t generation)
+        : entry_(std::move(entry)), generation_(generation) {}
+    // The entry, while it still holds the routine this handle started (the
+    // scheduler reuses entries).
+    std::shared_ptr<RoutineEntry> Lock() const;
     std::weak_ptr<RoutineEntry> entry_;
+    uint64_t generation_ = 0;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/InlineFunction.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
@@ -14,6 +15,7 @@ namespace engine {
 class Component;
 
 struct RoutineEntry {
+    uint64_t generation = 0;              // a new one each time the entry is reused
     const Component* ownerKey = nullptr;  // identity only, compared while alive
     Ref<Component> owner;
     std::string name;
@@ -25,7 +27,7 @@ struct RoutineEntry {
     bool running = false;
     // Delayed calls share the list.
     bool isInvoke = false;
-    std::function<void()> fn;
+    InlineFunction<void()> fn;
     double invokeAt = 0;
     float repeatRate = -1;
 };
@@ -43,7 +45,7 @@ public:
     void StopRoutines(const Component& owner);  // routines only
     void StopAll(const Component& owner);       // routines and delayed calls
 
-    void AddInvoke(Component& owner, std::string name, float delay, float repeatRate, std::function<void()> fn);
+    void AddInvoke(Component& owner, std::string name, float delay, float repeatRate, InlineFunction<void()> fn);
     void CancelInvoke(const Component& owner, std::string_view name);  // empty name: all of them
     bool IsInvoking(const Component& owner, std::string_view name) const;
 
@@ -60,8 +62,12 @@ private:
     bool Ready(const RoutineEntry& entry) const;
     void Finish(RoutineEntry& entry);
     void Sweep();
+    // A cleared entry from the free list, or a new one.
+    std::shared_ptr<RoutineEntry> NewEntry(Component& owner, std::string name);
 
     std::vector<std::shared_ptr<RoutineEntry>> entries_;
+    std::vector<std::shared_ptr<RoutineEntry>> free_;  // swept entries, kept for reuse
+    uint64_t nextGeneration_ = 1;
     std::vector<std::shared_ptr<RoutineEntry>> scratch_;
     int depth_ = 0;  // > 0 while a phase walks the list
 };

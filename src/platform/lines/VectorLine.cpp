@@ -50,6 +50,15 @@ VectorLine::VectorLine(std::string name, std::vector<Vector3> points, std::share
     renderer_ = Ref<VectorLineRenderer>(object->AddComponent<VectorLineRenderer>());
 }
 
+void VectorLine::Reserve(size_t points) {
+    points3.reserve(points);
+    corners_.reserve(points);
+    if (VectorLineRenderer* r = renderer_.get()) {
+        r->body.reserve(points * 4);
+        r->caps.reserve(8);
+    }
+}
+
 VectorLine::~VectorLine() {
     if (GameObject* object = object_.get()) GameObject::Destroy(object);
 }

@@ -81,6 +81,9 @@ public:
     void SetLayer(int layer);
     int layer() const;
 
+    // Room for a line of `points` points (points, corners and quads), so
+    // drawing it point by point allocates nothing; Clear keeps it.
+    void Reserve(size_t points);
     void Clear() { points3.clear(); }
     void Append(const Vector3& p) { points3.push_back(p); }
     int pointCount() const { return int(points3.size()); }

@@ -14,7 +14,13 @@ namespace engine {
 namespace {
 std::filesystem::path fontDirectory = "/usr/share/fonts/truetype/dejavu";
 std::mutex fontMutex;
-std::unordered_map<std::string, std::shared_ptr<Font>> fontCache;
+// Looked up by string_view: a text rebuilt on the frame path asks for its
+// font again, and a name past the short-string size would allocate a key.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+std::unordered_map<std::string, std::shared_ptr<Font>, NameHash, std::equal_to<>> fontCache;
 
 const uint32_t kExtraCodepoints[] = {0x2026, 0x20AC, 0x2022, 0x2605, 0x2606, 0x2665, 0x2713, 0x2714,
                                      0x2190, 0x2192, 0x2191, 0x2193, 0x00D7, 0x2013, 0x2014, 0x201C,
@@ -164,8 +170,8 @@ void Font::SetFontDirectory(const std::filesystem::path& dir) {
 
 std::shared_ptr<Font> Font::Get(std::string_view name) {
     std::lock_guard lock(fontMutex);
+    if (auto it = fontCache.find(name); it != fontCache.end()) return it->second;
     const std::string key(name);
-    if (auto it = fontCache.find(key); it != fontCache.end()) return it->second;
     auto font = Load(fontDirectory / (key + ".ttf"));
     fontCache[key] = font;  // a failure is cached too, so it is logged once
     return font;

@@ -27,6 +27,8 @@ void TextMesh::Rebuild() {
     font_ = Font::Get(font);
     size_ = {0, 0};
     if (!font_) return;
+    // A glyph a byte at most: one block when the text outgrows the last one, not a chain of them.
+    glyphs_.reserve(text.size());
     TextSettings s;
     s.fontSize = fontSize * characterSize;
     s.alignment = anchor;

@@ -175,19 +175,19 @@ TweenHandle TweenHandle::SetTarget(const Ref<Object>& target) const {
     return *this;
 }
 
-TweenHandle TweenHandle::OnStart(std::function<void()> fn) const {
+TweenHandle TweenHandle::OnStart(TweenCallback fn) const {
     if (TweenRecord* r = Record()) r->onStart = std::move(fn);
     return *this;
 }
-TweenHandle TweenHandle::OnUpdate(std::function<void()> fn) const {
+TweenHandle TweenHandle::OnUpdate(TweenCallback fn) const {
     if (TweenRecord* r = Record()) r->onUpdate = std::move(fn);
     return *this;
 }
-TweenHandle TweenHandle::OnStepComplete(std::function<void()> fn) const {
+TweenHandle TweenHandle::OnStepComplete(TweenCallback fn) const {
     if (TweenRecord* r = Record()) r->onStepComplete = std::move(fn);
     return *this;
 }
-TweenHandle TweenHandle::OnComplete(std::function<void()> fn) const {
+TweenHandle TweenHandle::OnComplete(TweenCallback fn) const {
     if (TweenRecord* r = Record()) r->onComplete = std::move(fn);
     return *this;
 }
@@ -238,12 +238,12 @@ SequenceHandle SequenceHandle::AppendInterval(float seconds) const {
     return *this;
 }
 
-SequenceHandle SequenceHandle::AppendCallback(std::function<void()> fn) const {
+SequenceHandle SequenceHandle::AppendCallback(TweenCallback fn) const {
     if (TweenRecord* r = Record()) TweenManager::Find()->AddCallback(*r, r->appendAt, std::move(fn));
     return *this;
 }
 
-SequenceHandle SequenceHandle::InsertCallback(float at, std::function<void()> fn) const {
+SequenceHandle SequenceHandle::InsertCallback(float at, TweenCallback fn) const {
     if (TweenRecord* r = Record()) TweenManager::Find()->AddCallback(*r, std::max(0.0f, at), std::move(fn));
     return *this;
 }
@@ -297,13 +297,13 @@ Tween::Started Tween::Begin(const Ref<Object>* target, float duration) {
     return {handle, &record->value};
 }
 
-TweenHandle Tween::To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration) {
+TweenHandle Tween::To(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float to, float duration) {
     Started started = Begin(nullptr, duration);
     started.value->Emplace<TypedTweenValue<float>>(std::move(getter), std::move(setter), to);
     return started.handle;
 }
 
-TweenHandle Tween::DelayedCall(float seconds, std::function<void()> fn, bool ignoreTimeScale) {
+TweenHandle Tween::DelayedCall(float seconds, TweenCallback fn, bool ignoreTimeScale) {
     return Begin(nullptr, seconds).handle.SetEase(Ease::Linear).SetUpdate(ignoreTimeScale).OnComplete(std::move(fn));
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/core/InlineFunction.h"
 #include "platform/core/Object.h"
 #include "platform/math/Math.h"
 #include "platform/tween/Ease.h"
@@ -25,6 +26,10 @@ namespace engine {
 class Transform;
 class TweenManager;
 struct TweenRecord;
+
+// Tween callbacks keep their captures inline (a Ref or two and a few values),
+// so starting a tween on a tap allocates nothing.
+using TweenCallback = InlineFunction<void()>;
 
 enum class LoopType {
     Restart,      // every loop runs from the start value to the end value
@@ -56,10 +61,10 @@ public:
     TweenHandle SetUpdate(bool ignoreTimeScale) const;
     // The tween dies silently once `target` is destroyed.
     TweenHandle SetTarget(const Ref<Object>& target) const;
-    TweenHandle OnStart(std::function<void()> fn) const;
-    TweenHandle OnUpdate(std::function<void()> fn) const;
-    TweenHandle OnStepComplete(std::function<void()> fn) const;
-    TweenHandle OnComplete(std::function<void()> fn) const;
+    TweenHandle OnStart(TweenCallback fn) const;
+    TweenHandle OnUpdate(TweenCallback fn) const;
+    TweenHandle OnStepComplete(TweenCallback fn) const;
+    TweenHandle OnComplete(TweenCallback fn) const;
     TweenHandle Pause() const;
     TweenHandle Play() const;
 
@@ -94,8 +99,8 @@ public:
     SequenceHandle Join(const TweenHandle& tween) const;    // with the last appended or joined
     SequenceHandle Insert(float at, const TweenHandle& tween) const;
     SequenceHandle AppendInterval(float seconds) const;
-    SequenceHandle AppendCallback(std::function<void()> fn) const;
-    SequenceHandle InsertCallback(float at, std::function<void()> fn) const;
+    SequenceHandle AppendCallback(TweenCallback fn) const;
+    SequenceHandle InsertCallback(float at, TweenCallback fn) const;
 
 private:
     friend class TweenManager;
@@ -122,15 +127,15 @@ public:
     static TweenHandle Scale(Transform& target, float to, float duration);
 
     // A plain float reached through a getter and a setter.
-    static TweenHandle To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration);
+    static TweenHandle To(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float to, float duration);
     // Any value type, tied to a target whose destruction ends it: the way the
     // UI and renderer modules add colour, alpha, size and fill tweens.
     template <typename T>
-    static TweenHandle Value(const Ref<Object>& target, std::function<T()> getter, std::function<void(T)> setter, T to,
-                             float duration);
+    static TweenHandle Value(const Ref<Object>& target, InlineFunction<T()> getter, InlineFunction<void(T)> setter,
+                             T to, float duration);
 
     // fn runs after `seconds` of game time (or unscaled time).
-    static TweenHandle DelayedCall(float seconds, std::function<void()> fn, bool ignoreTimeScale = false);
+    static TweenHandle DelayedCall(float seconds, TweenCallback fn, bool ignoreTimeScale = false);
     static SequenceHandle Sequence();
 
     static void Kill(const TweenHandle& handle, bool complete = false) { handle.Kill(complete); }
@@ -152,7 +157,7 @@ private:
 };
 
 template <typename T>
-TweenHandle Tween::Value(const Ref<Object>& target, std::function<T()> getter, std::function<void(T)> setter, T to,
+TweenHandle Tween::Value(const Ref<Object>& target, InlineFunction<T()> getter, InlineFunction<void(T)> setter, T to,
                          float duration) {
     Started started = Begin(&target, duration);
     if (started.value) started.value->Emplace<TypedTweenValue<T>>(std::move(getter), std::move(setter), std::move(to));

@@ -177,15 +177,14 @@ bool TweenManager::StartRecord(TweenRecord& r) {
     return Call(r, r.onStart);
 }
 
-void TweenManager::Invoke(const std::function<void()>& fn) { CallLogged(fn, "Exception in a tween callback"); }
+void TweenManager::Invoke(const TweenCallback& fn) { CallLogged(fn, "Exception in a tween callback"); }
 
-bool TweenManager::Call(TweenRecord& r, std::function<void()>& fn) {
+bool TweenManager::Call(TweenRecord& r, TweenCallback& fn) {
     if (!fn) return true;
     const uint64_t id = r.id;
     // Out of its slot while it runs (the callback may kill the tween, which
-    // clears the record, or start others) and back after: a copy would
-    // allocate each call for any capture bigger than two pointers.
-    std::function<void()> call = std::exchange(fn, nullptr);
+    // clears the record, or start others) and back after.
+    TweenCallback call = std::exchange(fn, nullptr);
     Invoke(call);
     const bool same = r.id == id;
     if (same && !fn) fn = std::move(call);
@@ -300,7 +299,7 @@ bool TweenManager::EvaluateItems(TweenRecord& seq, double at) {
             item.fired = true;
             // Out of the list while it runs (a callback may append to it) and
             // back after, for a sequence that plays again.
-            std::function<void()> fn = std::exchange(item.callback, nullptr);
+            TweenCallback fn = std::exchange(item.callback, nullptr);
             Invoke(fn);
             if (seq.id != id) return false;
             if (!seq.items[i].callback) seq.items[i].callback = std::move(fn);
@@ -433,7 +432,7 @@ bool TweenManager::AddToSequence(TweenRecord& seq, const TweenHandle& handle, fl
     return true;
 }
 
-void TweenManager::AddCallback(TweenRecord& seq, float at, std::function<void()> fn) {
+void TweenManager::AddCallback(TweenRecord& seq, float at, TweenCallback fn) {
     seq.items.push_back({at, 0, 0, std::move(fn), false});
     seq.duration = std::max(seq.duration, at);
     seq.appendAt = seq.duration;

@@ -21,7 +21,7 @@ struct SequenceItem {
     float at = 0;
     uint32_t slot = 0;  // the child tween; unused for a callback
     uint64_t id = 0;    // 0 for a callback
-    std::function<void()> callback;
+    TweenCallback callback;
     bool fired = false;  // callbacks: in the current loop
 };
 
@@ -49,7 +49,7 @@ struct TweenRecord {
     uint64_t createdFrame = 0;
     int64_t parent = -1;  // slot of the sequence that runs it
     TweenValueSlot value;
-    std::function<void()> onStart, onUpdate, onStepComplete, onComplete;
+    TweenCallback onStart, onUpdate, onStepComplete, onComplete;
     // Sequences only.
     std::vector<SequenceItem> items;
     float appendAt = 0;    // where Append puts the next item
@@ -86,7 +86,7 @@ public:
     int KillWhere(const std::function<bool(const TweenRecord&)>& match, bool complete);
     bool AnyWhere(const std::function<bool(const TweenRecord&)>& match) const;
     bool AddToSequence(TweenRecord& sequence, const TweenHandle& child, float at);
-    void AddCallback(TweenRecord& sequence, float at, std::function<void()> fn);
+    void AddCallback(TweenRecord& sequence, float at, TweenCallback fn);
     static float FullDuration(const TweenRecord& record);  // delay excluded; one loop when endless
 
 private:
@@ -103,8 +103,8 @@ private:
     bool Complete(TweenRecord& record);
     bool EvaluateItems(TweenRecord& sequence, double at);
     void RewindItems(TweenRecord& sequence);
-    bool Call(TweenRecord& record, std::function<void()>& fn);
-    static void Invoke(const std::function<void()>& fn);
+    bool Call(TweenRecord& record, TweenCallback& fn);
+    static void Invoke(const TweenCallback& fn);
     void MarkDead(TweenRecord& record);
     void Release(TweenRecord& record);
     void Compact();

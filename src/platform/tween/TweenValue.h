@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/core/InlineFunction.h"
 #include "platform/math/Math.h"
 
 namespace engine {
@@ -50,7 +51,7 @@ struct TweenTraits<Color> {
 template <typename T>
 class TypedTweenValue final : public TweenValue {
 public:
-    TypedTweenValue(std::function<T()> getter, std::function<void(T)> setter, T to)
+    TypedTweenValue(InlineFunction<T()> getter, InlineFunction<void(T)> setter, T to)
         : getter_(std::move(getter)), setter_(std::move(setter)), to_(std::move(to)) {}
 
     void Capture(bool relative) override {
@@ -66,8 +67,8 @@ public:
     }
 
 private:
-    std::function<T()> getter_;
-    std::function<void(T)> setter_;
+    InlineFunction<T()> getter_;
+    InlineFunction<void(T)> setter_;
     T to_;
     T from_{};
     T end_{};

@@ -24,6 +24,8 @@ void Text::Rebuild(const Rect& rect) {
     glyphs_.clear();
     font_ = Font::Get(font);
     if (!font_) return;
+    // A glyph a byte at most: one block when the text outgrows the last one, not a chain of them.
+    glyphs_.reserve(text.size());
 
     TextSettings s;
     s.fontSize = fontSize;
@@ -66,7 +68,8 @@ void Text::Populate(UiMesh& mesh, const Rect& rect) {
     if (!font_ || glyphs_.empty()) return;
     mesh.SetTexture(font_->atlas().get());
     if (outlineWidth > 0 && outlineColor.a > 0) {
-        static const Vector2 kDirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+        static const Vector2 kDirs[8] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                                         {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
         const Color oc{outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * color.a * stateTint.a};
         for (const Vector2& d : kDirs) {
             const Vector2 o = d * outlineWidth;

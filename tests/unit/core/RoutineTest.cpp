@@ -169,6 +169,22 @@ TEST_F(RoutineTest, StopByHandleByNameAndWithTheObject) {
     EXPECT_EQ(runtime.routines().ActiveCount(), 0u);
 }
 
+// The scheduler reuses a finished routine's storage: an old handle must
+// neither see the new routine as its own nor stop it.
+TEST_F(RoutineTest, AnOldHandleLeavesTheRoutineThatReusedItsPlaceAlone) {
+    RoutineHandle old = host->StartRoutine(Forever(*host));
+    host->StopRoutine(old);
+    runtime.Tick();
+    RoutineHandle fresh = host->StartRoutine(Forever(*host));
+    EXPECT_FALSE(old.running());
+    EXPECT_TRUE(fresh.running());
+    host->StopRoutine(old);
+    runtime.Tick();
+    EXPECT_TRUE(fresh.running());
+    host->StopRoutine(fresh);
+    EXPECT_FALSE(fresh.running());
+}
+
 TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefused) {
     object->SetActive(false);
     EXPECT_FALSE(host->StartRoutine(Forever(*host)).running());
