@@ -1,5 +1,5 @@
-// Physics step cost: 100 and 500 spheres poured into a walled box, measured one fixed
-// step at a time once the pile has settled, through our components and through
+// Physics step cost: 100 and 500 spheres poured into a walled box, measured over the
+// same fixed number of steps after the pile has settled (300 steps), through our components and through
 // the same world written in raw Bullet. Prints our time / raw time at the end.
 // Target: at most 1.2x raw Bullet.
 //
@@ -220,8 +220,16 @@ void RawBulletStep(benchmark::State& state) {
     for (auto& b : bodies) world.removeRigidBody(b.get());
 }
 
-BENCHMARK(OurWorldStep)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(RawBulletStep)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Both sides time the same stretch of the pile's life: a fixed number of steps
+// after the settling ones. With a minimum time instead, the faster side would
+// step further into a 500-sphere pile that is still moving, and be timed on
+// a different pile.
+constexpr int kTimedSteps100 = 20000;
+constexpr int kTimedSteps500 = 400;
+BENCHMARK(OurWorldStep)->Arg(100)->Iterations(kTimedSteps100)->Unit(benchmark::kMillisecond);
+BENCHMARK(OurWorldStep)->Arg(500)->Iterations(kTimedSteps500)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawBulletStep)->Arg(100)->Iterations(kTimedSteps100)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawBulletStep)->Arg(500)->Iterations(kTimedSteps500)->Unit(benchmark::kMillisecond);
 BENCHMARK(OurStepWithRayAndScaling)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // Remembers each benchmark's time per iteration to print the ratio.

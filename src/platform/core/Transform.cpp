@@ -177,9 +177,16 @@ void Transform::SetRotation(const Quaternion& q) {
     }
 }
 
+// One change, not two: physics writes every awake body's pose back each step.
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetPosition(p);
-    SetRotation(q);
+    if (Transform* parentT = parent()) {
+        localPosition_ = parentT->InverseTransformPoint(p);
+        localRotation_ = glm::normalize(glm::inverse(parentT->rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
+    MarkDirty();
 }
 
 void Transform::Translate(const Vector3& delta, Space space) {
