@@ -256,19 +256,7 @@ void RoutineScheduler::Sweep() {
         // Reused only once nothing else holds it (a phase walking its copy
         // of the list); handles tell a reused entry by its generation.
         if (e.use_count() == 1) {
-            RoutineEntry& dead = *e;
-            dead.generation = 0;  // no handle holds 0: the old ones read it as ended
-            dead.ownerKey = nullptr;
-            dead.owner.reset();
-            dead.leaf = nullptr;
-            dead.wait = {};
-            dead.waitFrame = 0;
-            dead.done = false;
-            dead.running = false;
-            dead.isInvoke = false;
-            dead.fn = nullptr;
-            dead.invokeAt = 0;
-            dead.repeatRate = -1;
+            *e = RoutineEntry{};  // generation 0, which no handle holds: the old ones read it as ended
             free_.push_back(std::move(e));
         }
         e.reset();

@@ -13,6 +13,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/Modules.h"
 #include "platform/core/Log.h"
+#include "platform/net/AsciiCase.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/net/MainThread.h"
 
@@ -21,16 +22,6 @@ namespace engine {
 namespace {
 
 constexpr int kWorkers = 4;
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == prefix;
-}
 
 bool IsHttpUrl(std::string_view url) { return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://"); }
 

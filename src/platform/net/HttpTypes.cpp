@@ -1,7 +1,6 @@
 #include "platform/net/HttpTypes.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/net/AsciiCase.h"
 
 namespace engine {
 
@@ -28,8 +27,7 @@ const char* HttpErrorKindName(HttpErrorKind kind) {
 }
 
 std::string_view HttpResponse::Header(std::string_view name) const {
-    std::string wanted(name);
-    std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string wanted = Lower(name);
     for (const auto& [key, value] : headers) {
         if (key == wanted) return value;
     }

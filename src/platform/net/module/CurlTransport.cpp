@@ -9,20 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/net/AsciiCase.h"
 #include "platform/net/HttpTransport.h"
 
 namespace engine {
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == prefix;
-}
 
 bool IsLoopbackHost(const std::string& url) {
     CURLU* parsed = curl_url();
