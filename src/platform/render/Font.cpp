@@ -179,34 +179,94 @@ std::shared_ptr<Font> Font::Get(std::string_view name) {
 
 namespace {
 
-// The glyphs' coverage, one byte a pixel: white where a glyph is. A backend
-// gets it only when it asks (never in a headless run) and it is dropped again
-// once uploaded; the baked coverage stays to make it again.
+constexpr int kAtlas = 1024;
+
+// Every font bakes the same characters: ASCII, Latin-1 and Latin Extended-A,
+// and the symbols the game's texts use.
+const std::vector<int>& AtlasCodepoints() {
+    static const std::vector<int> codepoints = [] {
+        std::vector<int> out;
+        for (int c = 32; c < 127; ++c) out.push_back(c);
+        for (int c = 160; c < 384; ++c) out.push_back(c);
+        for (uint32_t c : kExtraCodepoints) out.push_back(int(c));
+        return out;
+    }();
+    return codepoints;
+}
+
+std::vector<unsigned char> ReadFontFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The glyphs' coverage at `size` into a kAtlas x kAtlas bitmap (one byte a
+// pixel, top row first); false when they do not all fit. The same font data
+// and size always give the same bitmap and the same placement.
+bool Bake(const std::vector<unsigned char>& data, float size, unsigned char* bitmap,
+          std::vector<stbtt_packedchar>& packed) {
+    const auto& codepoints = AtlasCodepoints();
+    packed.assign(codepoints.size(), stbtt_packedchar{});
+    std::fill_n(bitmap, size_t(kAtlas) * kAtlas, 0);
+    stbtt_pack_context pc;
+    if (!stbtt_PackBegin(&pc, bitmap, kAtlas, kAtlas, 0, 2, nullptr)) return false;
+    stbtt_pack_range range{};
+    range.font_size = size;
+    range.array_of_unicode_codepoints = const_cast<int*>(codepoints.data());
+    range.num_chars = int(codepoints.size());
+    range.chardata_for_range = packed.data();
+    const bool ok = stbtt_PackFontRanges(&pc, data.data(), 0, &range, 1) != 0;
+    stbtt_PackEnd(&pc);
+    return ok;
+}
+
+// The glyphs' coverage, one byte a pixel: white where a glyph is. The bake
+// that measured the glyphs is kept until a backend first reads it (headless
+// runs never do); once uploaded it is dropped, and a later upload (a new GL
+// context) bakes it again from the font file rather than the CPU holding a
+// copy of what the GPU already has.
 class GlyphAtlas final : public Texture {
 public:
-    GlyphAtlas(int size, std::vector<unsigned char> coverage)
-        : Texture(size, size, Unfilled{}, TexelLayout::WhiteAlpha), coverage_(std::move(coverage)) {
+    GlyphAtlas(std::vector<unsigned char> bitmap, std::filesystem::path file, float bakedSize)
+        : Texture(kAtlas, kAtlas, Unfilled{}, TexelLayout::WhiteAlpha), file_(std::move(file)), bakedSize_(bakedSize) {
         releasePixelsAfterUpload = true;
+        pixels_ = std::move(bitmap);
+        FlipRows();
     }
 
     void Prepare() override {
         if (!pixels_.empty()) return;
         AllocatePixels();
-        // The atlas is stored bottom row first: stb row r becomes texture row H-1-r.
-        const size_t row = size_t(width_);
-        for (int y = 0; y < height_; ++y)
-            std::copy_n(coverage_.data() + size_t(y) * row, row, pixels_.data() + size_t(height_ - 1 - y) * row);
+        std::vector<stbtt_packedchar> packed;
+        const std::vector<unsigned char> data = ReadFontFile(file_);
+        if (data.empty() || !Bake(data, bakedSize_, pixels_.data(), packed)) {
+            // Clear glyphs rather than a crash: the text is invisible until the file is back.
+            if (!failureLogged_) Log::Error("Font: cannot bake " + file_.string() + " again for its atlas");
+            failureLogged_ = true;
+            std::fill(pixels_.begin(), pixels_.end(), 0);
+            return;
+        }
+        FlipRows();
     }
 
 private:
-    std::vector<unsigned char> coverage_;
+    // The atlas is stored bottom row first: stb row r becomes texture row H-1-r.
+    void FlipRows() {
+        const size_t row = size_t(width_);
+        for (int y = 0; y < height_ / 2; ++y)
+            std::swap_ranges(pixels_.begin() + ptrdiff_t(size_t(y) * row),
+                             pixels_.begin() + ptrdiff_t(size_t(y + 1) * row),
+                             pixels_.begin() + ptrdiff_t(size_t(height_ - 1 - y) * row));
+    }
+
+    std::filesystem::path file_;
+    float bakedSize_;
+    bool failureLogged_ = false;
 };
 
 }  // namespace
 
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> data = ReadFontFile(file);
     stbtt_fontinfo info;
     if (data.empty() || stbtt_GetNumberOfFonts(data.data()) < 1 ||
         !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
@@ -215,27 +275,11 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
     }
     auto font = std::make_shared<Font>();
     font->name_ = file.stem().string();
-    constexpr int kAtlas = 1024;
     std::vector<unsigned char> bitmap(size_t(kAtlas) * kAtlas);
-    std::vector<int> codepoints;
-    for (int c = 32; c < 127; ++c) codepoints.push_back(c);
-    for (int c = 160; c < 384; ++c) codepoints.push_back(c);
-    for (uint32_t c : kExtraCodepoints) codepoints.push_back(int(c));
-    std::vector<stbtt_packedchar> packed(codepoints.size());
-
-    stbtt_pack_context pc;
-    float size = 64;
+    std::vector<stbtt_packedchar> packed;
     bool ok = false;
-    for (; size >= 24 && !ok; size -= 8) {
-        std::fill(bitmap.begin(), bitmap.end(), 0);
-        if (!stbtt_PackBegin(&pc, bitmap.data(), kAtlas, kAtlas, 0, 2, nullptr)) break;
-        stbtt_pack_range range{};
-        range.font_size = size;
-        range.array_of_unicode_codepoints = codepoints.data();
-        range.num_chars = int(codepoints.size());
-        range.chardata_for_range = packed.data();
-        ok = stbtt_PackFontRanges(&pc, data.data(), 0, &range, 1) != 0;
-        stbtt_PackEnd(&pc);
+    for (float size = 64; size >= 24 && !ok; size -= 8) {
+        ok = Bake(data, size, bitmap.data(), packed);
         if (ok) font->bakedSize_ = size;
     }
     if (!ok) {
@@ -249,6 +293,7 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
     font->descent_ = descent * scale;
     font->lineGap_ = gap * scale;
 
+    const auto& codepoints = AtlasCodepoints();
     for (size_t k = 0; k < codepoints.size(); ++k) {
         const auto& p = packed[k];
         if (p.x1 <= p.x0 && p.xadvance == 0) continue;
@@ -263,7 +308,7 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
                                                   1.0f - float(p.y0) / kAtlas,
                                                   p.xadvance};
     }
-    auto atlas = std::make_shared<GlyphAtlas>(kAtlas, std::move(bitmap));
+    auto atlas = std::make_shared<GlyphAtlas>(std::move(bitmap), file, font->bakedSize_);
     atlas->mipmaps = true;
     atlas->name = "Font " + font->name_;
     font->atlas_ = std::move(atlas);

@@ -3,9 +3,13 @@
 // the same picture, without a new version that would make every backend
 // upload it again. Their compact layouts read back as RGBA.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/render/Font.h"
 #include "platform/render/Shapes.h"
 
@@ -62,6 +66,36 @@ TEST(AtlasPixels, GlyphAtlasIsWhiteWithTheCoverageInAlpha) {
             anyGlyph = anyGlyph || c.a > 0.5f;
         }
     EXPECT_TRUE(anyGlyph);
+}
+
+// A glyph atlas dropped after its upload bakes itself again from the font
+// file; with the file gone since, it is clear (one logged error), not a crash,
+// and a later Prepare neither logs again nor leaves the pixels missing.
+TEST(AtlasPixels, GlyphAtlasWhoseFontFileWentAwayIsClear) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("lc-atlas-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "Copied.ttf";
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", file, fs::copy_options::overwrite_existing);
+    const auto font = engine::Font::Load(file);
+    ASSERT_NE(font, nullptr);
+    Texture& atlas = *font->atlas();
+    atlas.Prepare();
+    const std::vector<uint8_t> baked = atlas.pixels();
+    atlas.ReleasePixels();
+    atlas.Prepare();
+    EXPECT_EQ(atlas.pixels(), baked);  // the same bake as the first, from the file
+
+    atlas.ReleasePixels();
+    fs::remove_all(dir);
+    engine::LogCapture log;
+    atlas.Prepare();
+    atlas.ReleasePixels();
+    atlas.Prepare();
+    EXPECT_EQ(log.Count("cannot bake"), 1);
+    ASSERT_EQ(atlas.pixels().size(), baked.size());
+    EXPECT_EQ(std::count(atlas.pixels().begin(), atlas.pixels().end(), 0), ptrdiff_t(baked.size()));
+    EXPECT_NE(font->Find('A'), nullptr);  // layout still works from the measured glyphs
 }
 
 // The window's warm-up makes the atlases' smaller levels ahead of the first
