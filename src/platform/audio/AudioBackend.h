@@ -1,5 +1,5 @@
 #pragma once
-// Where sounds go: the SDL2_mixer device in the window, a recorder headless.
+// Where sounds go: SDL's audio device in the window, a recorder headless.
 // A voice is one playing instance of a clip; ids are never reused, so a stale
 // id simply reads as not playing.
 #include <cstdint>

@@ -34,7 +34,7 @@ public:
         return *backend_;
     }
     void SetBackend(std::unique_ptr<AudioBackend> backend);
-    // Switches to SDL2_mixer; keeps the recorder (logged) when no driver opens.
+    // Switches to the sound device; keeps the recorder (logged) when no driver opens.
     bool OpenDevice();
     // The same on a worker thread: finding out that there is no sound server
     // can take a tenth of a second, and nothing is heard before the first

@@ -1,12 +1,9 @@
 #include "platform/audio/SdlMixerBackend.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <type_traits>
+#include <cstring>
 
 #include "platform/core/Log.h"
 
@@ -14,171 +11,192 @@ namespace engine {
 
 namespace {
 
-// SDL2_mixer is opened with the device, not linked: it brings two dozen
-// libraries (MIDI synthesis among them) that a headless run never needs and
-// a window only once its first frame is up.
-constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+// What the voices are mixed in: CD rate, 16-bit stereo, 1024-frame buffers
+// (about 23 ms of latency). SDL converts to whatever the hardware takes.
+constexpr int kRate = 44100;
+constexpr int kFrames = 1024;
 
-struct MixerApi {
-    decltype(&::Mix_OpenAudio) OpenAudio;
-    decltype(&::Mix_CloseAudio) CloseAudio;
-    decltype(&::Mix_AllocateChannels) AllocateChannels;
-    decltype(&::Mix_HaltChannel) HaltChannel;
-    decltype(&::Mix_FreeChunk) FreeChunk;
-    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW;
-    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed;
-    decltype(&::Mix_Volume) Volume;
-    decltype(&::Mix_Playing) Playing;
-    decltype(&::Mix_Pause) Pause;
-    decltype(&::Mix_Resume) Resume;
+int ToMixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * SDL_MIX_MAXVOLUME + 0.5f); }
+
+// Locks out the device's mixing thread for the scope.
+class DeviceLock {
+public:
+    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+    ~DeviceLock() { SDL_UnlockAudioDevice(device_); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    SDL_AudioDeviceID device_;
 };
-
-// Null (logged once) when the library or one of its entries is missing.
-const MixerApi* Mixer() {
-    static const MixerApi* api = []() -> const MixerApi* {
-        void* library = ::dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* why = ::dlerror();
-            Log::Error(std::string("Audio: cannot load SDL2_mixer (") + (why ? why : kMixerLibrary) + ")");
-            return nullptr;
-        }
-        static MixerApi table;
-        bool complete = true;
-        auto bind = [&](auto& slot, const char* name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(::dlsym(library, name));
-            if (!slot) {
-                Log::Error(std::string("Audio: SDL2_mixer has no ") + name);
-                complete = false;
-            }
-        };
-        bind(table.OpenAudio, "Mix_OpenAudio");
-        bind(table.CloseAudio, "Mix_CloseAudio");
-        bind(table.AllocateChannels, "Mix_AllocateChannels");
-        bind(table.HaltChannel, "Mix_HaltChannel");
-        bind(table.FreeChunk, "Mix_FreeChunk");
-        bind(table.LoadWAV_RW, "Mix_LoadWAV_RW");
-        bind(table.PlayChannelTimed, "Mix_PlayChannelTimed");
-        bind(table.Volume, "Mix_Volume");
-        bind(table.Playing, "Mix_Playing");
-        bind(table.Pause, "Mix_Pause");
-        bind(table.Resume, "Mix_Resume");
-        return complete ? &table : nullptr;
-    }();
-    return api;
-}
-
-bool OpenDevice(const MixerApi& mix) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (mix.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-}
-
-int ToMixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 
 }  // namespace
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open() {
-    const MixerApi* api = Mixer();
-    if (!api) return nullptr;
-    const MixerApi& mix = *api;
-    if (!OpenDevice(mix)) {
+    std::unique_ptr<SdlMixerBackend> backend(new SdlMixerBackend());
+    SDL_AudioSpec obtained{};
+    auto open = [&backend, &obtained]() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        SDL_AudioSpec want{};
+        want.freq = kRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = kFrames;
+        want.callback = &SdlMixerBackend::Pull;
+        want.userdata = backend.get();
+        backend->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &obtained, 0);
+        if (backend->device_ != 0) return true;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    };
+    if (!open()) {
         Log::Warning(std::string("Audio: no sound device (") + SDL_GetError() + "), using the dummy driver");
         // A hint, not the environment: this may run on a worker while the main
         // thread reads the environment.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        if (!OpenDevice(mix)) {
+        if (!open()) {
             Log::Error(std::string("Audio: cannot open even the dummy driver: ") + SDL_GetError());
             return nullptr;
         }
     }
-    std::unique_ptr<SdlMixerBackend> backend(new SdlMixerBackend());
-    mix.AllocateChannels(kChannels);
+    // The device starts paused: the mixer is there before its first pull.
+    backend->mixer_ = std::make_unique<VoiceMixer>(obtained);
     const char* driver = SDL_GetCurrentAudioDriver();
     backend->driver_ = driver ? driver : "unknown";
-    Log::Info("Audio: SDL_mixer on driver " + backend->driver_);
+    SDL_PauseAudioDevice(backend->device_, 0);
+    Log::Info("Audio: mixing on driver " + backend->driver_);
     return backend;
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
-    Mixer()->HaltChannel(-1);
-    for (auto& [key, cached] : chunks_) Mixer()->FreeChunk(cached.chunk);
-    chunks_.clear();
-    Mixer()->CloseAudio();
+    if (device_ == 0) return;       // never opened: Open() gave the subsystem back itself
+    SDL_CloseAudioDevice(device_);  // waits for the mixing thread to stop
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlMixerBackend::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
-    // Drop chunks of clips nobody holds any more (their address may be reused).
-    for (auto it = chunks_.begin(); it != chunks_.end();) {
-        if (it->second.clip.expired()) {
-            Mixer()->FreeChunk(it->second.chunk);  // also halts channels still playing it
-            it = chunks_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
-    // The mixer converts a WAV to the device's format on load.
-    const std::vector<uint8_t> wav = clip->EncodeWav();
-    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-    Mix_Chunk* chunk = rw ? Mixer()->LoadWAV_RW(rw, 1) : nullptr;
-    if (!chunk) {
-        Log::Error("Audio: cannot prepare clip \"" + clip->name() + "\": " + SDL_GetError());
-        return nullptr;
-    }
-    chunks_.emplace(clip.get(), CachedChunk{clip, chunk});
-    return chunk;
+void SdlMixerBackend::Pull(void* self, Uint8* stream, int length) {
+    static_cast<SdlMixerBackend*>(self)->mixer_->Mix(stream, length);
 }
 
 VoiceId SdlMixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
-    if (!clip) return kNoVoice;
-    Mix_Chunk* chunk = ChunkFor(clip);
-    if (!chunk) return kNoVoice;
-    const int channel = Mixer()->PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
-    if (channel < 0 || channel >= kChannels) {
-        Log::Warning("Audio: no free channel for \"" + clip->name() + "\"");
-        return kNoVoice;
-    }
-    Mixer()->Volume(channel, ToMixVolume(volume));
-    const VoiceId id = nextId_++;
-    channelVoice_[static_cast<size_t>(channel)] = id;
-    return id;
-}
-
-int SdlMixerBackend::ChannelOf(VoiceId voice) const {
-    if (voice == kNoVoice) return -1;
-    for (int c = 0; c < kChannels; ++c)
-        if (channelVoice_[static_cast<size_t>(c)] == voice) return c;
-    return -1;
+    DeviceLock lock(device_);
+    return mixer_->Play(clip, volume, loop);
 }
 
 void SdlMixerBackend::Stop(VoiceId voice) {
-    const int channel = ChannelOf(voice);
-    if (channel < 0) return;
-    Mixer()->HaltChannel(channel);
-    channelVoice_[static_cast<size_t>(channel)] = kNoVoice;
+    DeviceLock lock(device_);
+    mixer_->Stop(voice);
 }
 
 void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
-    if (const int channel = ChannelOf(voice); channel >= 0) Mixer()->Volume(channel, ToMixVolume(volume));
+    DeviceLock lock(device_);
+    mixer_->SetVolume(voice, volume);
 }
 
 bool SdlMixerBackend::IsPlaying(VoiceId voice) const {
-    const int channel = ChannelOf(voice);
-    return channel >= 0 && Mixer()->Playing(channel) != 0;
+    DeviceLock lock(device_);
+    return mixer_->IsPlaying(voice);
 }
 
 void SdlMixerBackend::SetPaused(bool paused) {
-    if (paused)
-        Mixer()->Pause(-1);
-    else
-        Mixer()->Resume(-1);
+    DeviceLock lock(device_);
+    mixer_->SetPaused(paused);
 }
 
 void SdlMixerBackend::StopAll() {
-    Mixer()->HaltChannel(-1);
-    channelVoice_.fill(kNoVoice);
+    DeviceLock lock(device_);
+    mixer_->StopAll();
 }
+
+void VoiceMixer::Mix(Uint8* stream, int length) {
+    std::memset(stream, spec_.silence, size_t(std::max(length, 0)));
+    for (Channel& c : channels_) {
+        if (c.voice == kNoVoice || c.paused) continue;
+        size_t at = 0;
+        while (at < size_t(std::max(length, 0))) {
+            const std::vector<uint8_t>& pcm = *c.pcm;
+            if (c.position >= pcm.size()) {
+                if (c.loop && !pcm.empty()) {
+                    c.position = 0;
+                    continue;
+                }
+                c = Channel{};  // ended: the channel is free, its voice reads as not playing
+                break;
+            }
+            const size_t n = std::min(pcm.size() - c.position, size_t(length) - at);
+            SDL_MixAudioFormat(stream + at, pcm.data() + c.position, spec_.format, Uint32(n), c.volume);
+            c.position += n;
+            at += n;
+        }
+    }
+}
+
+VoiceMixer::Converted VoiceMixer::ConvertedFor(const std::shared_ptr<const AudioClip>& clip) {
+    // Forget clips nobody holds any more (their address may be reused); a
+    // voice still playing one keeps its samples until it ends.
+    std::erase_if(clips_, [](const auto& entry) { return entry.second.clip.expired(); });
+    if (auto it = clips_.find(clip.get()); it != clips_.end()) return it->second.pcm;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, Uint8(clip->channels()), clip->frequency(), spec_.format, spec_.channels,
+                          spec_.freq) < 0) {
+        Log::Error("Audio: cannot prepare clip \"" + clip->name() + "\": " + SDL_GetError());
+        return nullptr;
+    }
+    const size_t bytes = clip->samples().size() * sizeof(int16_t);
+    auto pcm = std::make_shared<std::vector<uint8_t>>(bytes * size_t(std::max(cvt.len_mult, 1)));
+    if (bytes > 0) std::memcpy(pcm->data(), clip->samples().data(), bytes);
+    if (cvt.needed && bytes > 0) {
+        cvt.buf = pcm->data();
+        cvt.len = int(bytes);
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            Log::Error("Audio: cannot prepare clip \"" + clip->name() + "\": " + SDL_GetError());
+            return nullptr;
+        }
+        pcm->resize(size_t(cvt.len_cvt));
+    } else {
+        pcm->resize(bytes);
+    }
+    pcm->shrink_to_fit();
+    clips_.emplace(clip.get(), CachedClip{clip, pcm});
+    return pcm;
+}
+
+VoiceId VoiceMixer::Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
+    if (!clip) return kNoVoice;
+    Converted pcm = ConvertedFor(clip);
+    if (!pcm) return kNoVoice;
+    const auto free =
+        std::find_if(channels_.begin(), channels_.end(), [](const Channel& c) { return c.voice == kNoVoice; });
+    if (free == channels_.end()) {
+        Log::Warning("Audio: no free channel for \"" + clip->name() + "\"");
+        return kNoVoice;
+    }
+    const VoiceId id = nextId_++;
+    *free = Channel{id, std::move(pcm), 0, ToMixVolume(volume), loop, false};
+    return id;
+}
+
+int VoiceMixer::ChannelOf(VoiceId voice) const {
+    if (voice == kNoVoice) return -1;
+    for (int c = 0; c < kChannels; ++c)
+        if (channels_[size_t(c)].voice == voice) return c;
+    return -1;
+}
+
+void VoiceMixer::Stop(VoiceId voice) {
+    if (const int c = ChannelOf(voice); c >= 0) channels_[size_t(c)] = Channel{};
+}
+
+void VoiceMixer::SetVolume(VoiceId voice, float volume) {
+    if (const int c = ChannelOf(voice); c >= 0) channels_[size_t(c)].volume = ToMixVolume(volume);
+}
+
+bool VoiceMixer::IsPlaying(VoiceId voice) const { return ChannelOf(voice) >= 0; }
+
+void VoiceMixer::SetPaused(bool paused) {
+    for (Channel& c : channels_) c.paused = paused && c.voice != kNoVoice;
+}
+
+void VoiceMixer::StopAll() { channels_.fill(Channel{}); }
 
 }  // namespace engine

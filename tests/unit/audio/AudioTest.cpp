@@ -196,6 +196,96 @@ TEST(SdlMixerBackend, PlaysThroughTheDummyDriverWhenNoDeviceOpens) {
     unsetenv("SDL_AUDIODRIVER");
 }
 
+// The mixing the window's device pulls, driven here without a device: 16-bit
+// stereo at 44.1 kHz, the format the game asks its device for.
+struct VoiceMixerTest : ::testing::Test {
+    SDL_AudioSpec spec = [] {
+        SDL_AudioSpec s{};
+        s.freq = 44100;
+        s.format = AUDIO_S16SYS;
+        s.channels = 2;
+        return s;
+    }();
+    VoiceMixer mixer{spec};
+
+    // A clip already in the mixing format: `frames` stereo frames of `value`.
+    static std::shared_ptr<AudioClip> Constant(int16_t value, size_t frames) {
+        return std::make_shared<AudioClip>("c", 44100, 2, std::vector<int16_t>(frames * 2, value));
+    }
+    std::vector<int16_t> Pull(size_t frames) {
+        std::vector<int16_t> out(frames * 2);
+        mixer.Mix(reinterpret_cast<Uint8*>(out.data()), int(out.size() * sizeof(int16_t)));
+        return out;
+    }
+};
+
+TEST_F(VoiceMixerTest, SumsVoicesAtTheirVolumesClampedAndEndsThem) {
+    const auto quiet = Constant(1000, 100), loud = Constant(30000, 50);
+    const VoiceId a = mixer.Play(quiet, 0.5f, false), b = mixer.Play(loud, 1.0f, false);
+    ASSERT_NE(a, kNoVoice);
+    ASSERT_NE(b, kNoVoice);
+    const auto first = Pull(40);
+    EXPECT_EQ(first.front(), 30500);  // 1000 at half volume plus 30000
+    mixer.SetVolume(b, 1.0f);
+    mixer.SetVolume(a, 1.0f);
+    const auto loud2 = Constant(30000, 20);
+    mixer.Play(loud2, 1.0f, false);
+    const auto second = Pull(40);  // the first loud clip ends after 10 of these frames, the added one after 20
+    EXPECT_EQ(second[0], 32767);   // 1000 + 30000 + 30000, clamped
+    EXPECT_EQ(second[2 * 10], 31000);
+    EXPECT_EQ(second[2 * 10 + 1], 31000);
+    EXPECT_EQ(second[2 * 39], 1000);
+    EXPECT_FALSE(mixer.IsPlaying(b));
+    EXPECT_TRUE(mixer.IsPlaying(a));
+    const auto third = Pull(40);  // the quiet clip ends at 100, then silence
+    EXPECT_EQ(third[2 * 19], 1000);
+    EXPECT_EQ(third[2 * 20], 0);
+    EXPECT_FALSE(mixer.IsPlaying(a));
+}
+
+TEST_F(VoiceMixerTest, LoopsHoldsAndStops) {
+    std::vector<int16_t> ramp;
+    for (int16_t i = 0; i < 8; ++i) ramp.insert(ramp.end(), {i, i});
+    const auto clip = std::make_shared<AudioClip>("ramp", 44100, 2, std::move(ramp));
+    const VoiceId voice = mixer.Play(clip, 1.0f, true);
+    const auto looped = Pull(20);
+    EXPECT_EQ(looped[2 * 7], 7);
+    EXPECT_EQ(looped[2 * 8], 0);  // back to the start
+    EXPECT_EQ(looped[2 * 19], 3);
+
+    mixer.SetPaused(true);
+    const VoiceId during = mixer.Play(Constant(500, 4), 1.0f, false);  // started while held: heard
+    const auto held = Pull(5);
+    EXPECT_EQ(held[0], 500);
+    EXPECT_EQ(held[2 * 4], 0);  // the held loop adds nothing
+    EXPECT_TRUE(mixer.IsPlaying(voice));
+    EXPECT_FALSE(mixer.IsPlaying(during));
+    mixer.SetPaused(false);
+    EXPECT_EQ(Pull(1)[0], 4);  // goes on from where it was held
+
+    mixer.Stop(voice);
+    EXPECT_FALSE(mixer.IsPlaying(voice));
+    EXPECT_EQ(Pull(4), std::vector<int16_t>(8, 0));
+}
+
+// A clip at another rate and channel count is converted to the device's: it
+// lasts as long, and a mono sample is heard on both sides.
+TEST_F(VoiceMixerTest, ConvertsClipsToTheDeviceFormat) {
+    const auto clip = std::make_shared<AudioClip>("mono", 8000, 1, std::vector<int16_t>(8000, 4000));
+    const VoiceId voice = mixer.Play(clip, 1.0f, false);
+    size_t frames = 0;
+    std::vector<int16_t> middle;
+    while (mixer.IsPlaying(voice) && frames < 2 * 44100) {
+        auto chunk = Pull(1024);
+        if (frames == 22528) middle = chunk;
+        frames += 1024;
+    }
+    EXPECT_NEAR(double(frames), 44100.0, 1024.0 + 441.0);
+    ASSERT_FALSE(middle.empty());
+    EXPECT_NEAR(middle[100], 4000, 40);
+    EXPECT_EQ(middle[100], middle[101]);
+}
+
 TEST(AudioSystem, DeviceOpenedInTheBackgroundTakesOverFromTheRecorder) {
     Runtime runtime;
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);  // the dummy driver, as on a machine without sound
