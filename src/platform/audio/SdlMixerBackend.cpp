@@ -60,7 +60,7 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open() {
         }
     }
     // The device starts paused: the mixer is there before its first pull.
-    backend->mixer_ = std::make_unique<VoiceMixer>(obtained);
+    backend->mixer_ = std::make_unique<VoiceMixer>(obtained.freq);
     const char* driver = SDL_GetCurrentAudioDriver();
     backend->driver_ = driver ? driver : "unknown";
     SDL_PauseAudioDevice(backend->device_, 0);
@@ -75,7 +75,9 @@ SdlMixerBackend::~SdlMixerBackend() {
 }
 
 void SdlMixerBackend::Pull(void* self, Uint8* stream, int length) {
-    static_cast<SdlMixerBackend*>(self)->mixer_->Mix(stream, length);
+    // The device was opened for exactly 16-bit stereo: SDL converts from it.
+    static_cast<SdlMixerBackend*>(self)->mixer_->Mix(reinterpret_cast<int16_t*>(stream),
+                                                     size_t(std::max(length, 0)) / (2 * sizeof(int16_t)));
 }
 
 VoiceId SdlMixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
@@ -108,72 +110,83 @@ void SdlMixerBackend::StopAll() {
     mixer_->StopAll();
 }
 
-void VoiceMixer::Mix(Uint8* stream, int length) {
-    std::memset(stream, spec_.silence, size_t(std::max(length, 0)));
+void VoiceMixer::Mix(int16_t* out, size_t frames) {
+    std::fill_n(out, frames * 2, int16_t(0));
     for (Channel& c : channels_) {
         if (c.voice == kNoVoice || c.paused) continue;
         size_t at = 0;
-        while (at < size_t(std::max(length, 0))) {
-            const std::vector<uint8_t>& pcm = *c.pcm;
-            if (c.position >= pcm.size()) {
-                if (c.loop && !pcm.empty()) {
+        while (at < frames) {
+            if (c.position >= c.frames) {
+                if (c.loop && c.frames > 0) {
                     c.position = 0;
                     continue;
                 }
                 c = Channel{};  // ended: the channel is free, its voice reads as not playing
                 break;
             }
-            const size_t n = std::min(pcm.size() - c.position, size_t(length) - at);
-            SDL_MixAudioFormat(stream + at, pcm.data() + c.position, spec_.format, Uint32(n), c.volume);
+            const size_t n = std::min(c.frames - c.position, frames - at);
+            const int16_t* in = c.samples + c.position * size_t(c.sourceChannels);
+            const size_t right = c.sourceChannels == 2 ? 1 : 0;
+            int16_t* o = out + at * 2;
+            for (size_t f = 0; f < n; ++f, in += c.sourceChannels, o += 2) {
+                // Scaled then added and clamped, as SDL's own 16-bit mix does.
+                o[0] = int16_t(std::clamp(int(o[0]) + int(in[0]) * c.volume / SDL_MIX_MAXVOLUME, -32768, 32767));
+                o[1] = int16_t(std::clamp(int(o[1]) + int(in[right]) * c.volume / SDL_MIX_MAXVOLUME, -32768, 32767));
+            }
             c.position += n;
             at += n;
         }
     }
 }
 
-VoiceMixer::Converted VoiceMixer::ConvertedFor(const std::shared_ptr<const AudioClip>& clip) {
-    // Forget clips nobody holds any more (their address may be reused); a
-    // voice still playing one keeps its samples until it ends.
-    std::erase_if(clips_, [](const auto& entry) { return entry.second.clip.expired(); });
-    if (auto it = clips_.find(clip.get()); it != clips_.end()) return it->second.pcm;
+bool VoiceMixer::Source(const std::shared_ptr<const AudioClip>& clip, Channel& c) const {
+    if (clip->frequency() == rate_) {
+        c.hold = clip;
+        c.samples = clip->samples().data();
+        c.sourceChannels = clip->channels();
+        c.frames = clip->frameCount();
+        return true;
+    }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, Uint8(clip->channels()), clip->frequency(), spec_.format, spec_.channels,
-                          spec_.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, Uint8(clip->channels()), clip->frequency(), AUDIO_S16SYS, 2, rate_) < 0) {
         Log::Error("Audio: cannot prepare clip \"" + clip->name() + "\": " + SDL_GetError());
-        return nullptr;
+        return false;
     }
     const size_t bytes = clip->samples().size() * sizeof(int16_t);
-    auto pcm = std::make_shared<std::vector<uint8_t>>(bytes * size_t(std::max(cvt.len_mult, 1)));
-    if (bytes > 0) std::memcpy(pcm->data(), clip->samples().data(), bytes);
+    auto pcm = std::make_shared<std::vector<int16_t>>((bytes * size_t(std::max(cvt.len_mult, 1)) + 1) / 2);
+    std::copy(clip->samples().begin(), clip->samples().end(), pcm->begin());
     if (cvt.needed && bytes > 0) {
-        cvt.buf = pcm->data();
+        cvt.buf = reinterpret_cast<Uint8*>(pcm->data());
         cvt.len = int(bytes);
         if (SDL_ConvertAudio(&cvt) != 0) {
             Log::Error("Audio: cannot prepare clip \"" + clip->name() + "\": " + SDL_GetError());
-            return nullptr;
+            return false;
         }
-        pcm->resize(size_t(cvt.len_cvt));
-    } else {
-        pcm->resize(bytes);
+        pcm->resize(size_t(cvt.len_cvt) / sizeof(int16_t));
     }
-    pcm->shrink_to_fit();
-    clips_.emplace(clip.get(), CachedClip{clip, pcm});
-    return pcm;
+    pcm->resize(pcm->size() - pcm->size() % 2);
+    c.samples = pcm->data();
+    c.frames = pcm->size() / 2;
+    c.sourceChannels = 2;
+    c.hold = std::move(pcm);
+    return true;
 }
 
 VoiceId VoiceMixer::Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
     if (!clip) return kNoVoice;
-    Converted pcm = ConvertedFor(clip);
-    if (!pcm) return kNoVoice;
     const auto free =
         std::find_if(channels_.begin(), channels_.end(), [](const Channel& c) { return c.voice == kNoVoice; });
     if (free == channels_.end()) {
         Log::Warning("Audio: no free channel for \"" + clip->name() + "\"");
         return kNoVoice;
     }
-    const VoiceId id = nextId_++;
-    *free = Channel{id, std::move(pcm), 0, ToMixVolume(volume), loop, false};
-    return id;
+    Channel c;
+    if (!Source(clip, c)) return kNoVoice;
+    c.voice = nextId_++;
+    c.volume = ToMixVolume(volume);
+    c.loop = loop;
+    *free = std::move(c);
+    return free->voice;
 }
 
 int VoiceMixer::ChannelOf(VoiceId voice) const {

@@ -6,14 +6,13 @@
 // The mixing is ours rather than a mixer library's: SDL2_mixer brought two
 // dozen libraries (MIDI synthesis, module players, their GLib) for what the
 // game needs, WAV clips played on a few voices, and they stayed resident.
-// Each clip is converted once to the device's format with SDL's converter and
-// voices are summed with SDL's clamping mix at their volume, as the mixer did.
+// A clip at another rate is converted with SDL's converter; voices are summed
+// at their volume and clamped, as the mixer did.
 #include <SDL2/SDL_audio.h>
 
 #include <array>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
@@ -21,12 +20,12 @@
 namespace engine {
 
 // The voices and their mixing, without a device: what the device's thread
-// pulls, in the device's format (`spec`: rate, sample format, channels,
-// silence). Not locked; SdlMixerBackend locks the device around each call.
+// pulls, 16-bit stereo at `rate` (SDL converts that to what the hardware
+// takes). Not locked; SdlMixerBackend locks the device around each call.
 class VoiceMixer {
 public:
     static constexpr int kChannels = 32;
-    explicit VoiceMixer(const SDL_AudioSpec& spec) : spec_(spec) {}
+    explicit VoiceMixer(int rate) : rate_(rate) {}
 
     VoiceId Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop);
     void Stop(VoiceId voice);
@@ -36,31 +35,29 @@ public:
     // Holds the voices playing now, or lets them go on; one started while
     // held is heard.
     void SetPaused(bool paused);
-    // `length` bytes of the voices summed (clamped) at their volumes.
-    void Mix(Uint8* stream, int length);
+    // `frames` stereo frames of the voices summed at their volumes, clamped.
+    void Mix(int16_t* out, size_t frames);
 
 private:
-    // A clip in the device's format; shared by the voices playing it, so a
-    // clip dropped from the cache while it plays is freed when it ends.
-    using Converted = std::shared_ptr<const std::vector<uint8_t>>;
-    struct CachedClip {
-        std::weak_ptr<const AudioClip> clip;
-        Converted pcm;
-    };
     struct Channel {
         VoiceId voice = kNoVoice;
-        Converted pcm;
-        size_t position = 0;  // bytes into pcm
+        // What the voice plays: the clip's own samples when it is at the
+        // mixing rate (no copy: mono is spread to both sides while mixing),
+        // else a converted stereo copy that lives as long as the voice.
+        std::shared_ptr<const void> hold;
+        const int16_t* samples = nullptr;
+        size_t frames = 0;
+        int sourceChannels = 2;
+        size_t position = 0;  // frames
         int volume = SDL_MIX_MAXVOLUME;
         bool loop = false;
         bool paused = false;
     };
 
-    Converted ConvertedFor(const std::shared_ptr<const AudioClip>& clip);
+    bool Source(const std::shared_ptr<const AudioClip>& clip, Channel& c) const;
     int ChannelOf(VoiceId voice) const;
 
-    SDL_AudioSpec spec_;
-    std::unordered_map<const AudioClip*, CachedClip> clips_;
+    int rate_;
     std::array<Channel, kChannels> channels_{};
     VoiceId nextId_ = 1;
 };

@@ -197,24 +197,17 @@ TEST(SdlMixerBackend, PlaysThroughTheDummyDriverWhenNoDeviceOpens) {
 }
 
 // The mixing the window's device pulls, driven here without a device: 16-bit
-// stereo at 44.1 kHz, the format the game asks its device for.
+// stereo at 44.1 kHz, the format the game opens its device with.
 struct VoiceMixerTest : ::testing::Test {
-    SDL_AudioSpec spec = [] {
-        SDL_AudioSpec s{};
-        s.freq = 44100;
-        s.format = AUDIO_S16SYS;
-        s.channels = 2;
-        return s;
-    }();
-    VoiceMixer mixer{spec};
+    VoiceMixer mixer{44100};
 
     // A clip already in the mixing format: `frames` stereo frames of `value`.
     static std::shared_ptr<AudioClip> Constant(int16_t value, size_t frames) {
         return std::make_shared<AudioClip>("c", 44100, 2, std::vector<int16_t>(frames * 2, value));
     }
     std::vector<int16_t> Pull(size_t frames) {
-        std::vector<int16_t> out(frames * 2);
-        mixer.Mix(reinterpret_cast<Uint8*>(out.data()), int(out.size() * sizeof(int16_t)));
+        std::vector<int16_t> out(frames * 2, 123);  // not silence: Mix writes every sample
+        mixer.Mix(out.data(), frames);
         return out;
     }
 };
@@ -284,6 +277,12 @@ TEST_F(VoiceMixerTest, ConvertsClipsToTheDeviceFormat) {
     ASSERT_FALSE(middle.empty());
     EXPECT_NEAR(middle[100], 4000, 40);
     EXPECT_EQ(middle[100], middle[101]);
+
+    // Mono at the mixing rate, as the game's own sounds are: both sides, each sample once.
+    const auto game = std::make_shared<AudioClip>("game", 44100, 1, std::vector<int16_t>{1001, -1001, 7});
+    const VoiceId own = mixer.Play(game, 0.5f, false);
+    EXPECT_EQ(Pull(4), (std::vector<int16_t>{500, 500, -500, -500, 3, 3, 0, 0}));
+    EXPECT_FALSE(mixer.IsPlaying(own));
 }
 
 TEST(AudioSystem, DeviceOpenedInTheBackgroundTakesOverFromTheRecorder) {
