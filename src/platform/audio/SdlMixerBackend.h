@@ -7,7 +7,7 @@
 // dozen libraries (MIDI synthesis, module players, their GLib) for what the
 // game needs, WAV clips played on a few voices, and they stayed resident.
 // A clip at another rate is converted with SDL's converter; voices are summed
-// at their volume and clamped, as the mixer did.
+// at their volume and clamped, as SDL2_mixer did.
 #include <SDL2/SDL_audio.h>
 
 #include <array>
