@@ -1,7 +1,7 @@
 // littlechores: the command line, the choice of windowed or headless
 // backends, and the loop. `littlechores --help` lists the options.
 //
-// Windowed: SDL2 window with OpenGL, SDL2_mixer, the real clock. Headless
+// Windowed: SDL2 window with OpenGL, our mixing on SDL's audio device, the real clock. Headless
 // (--headless, --autoplay, or no display): null renderer, recording audio,
 // the fixed 1/60 s clock. --screenshot renders through a window on SDL's
 // offscreen driver (no display needed) on the fixed clock, and exits. --demo-render shows the

@@ -7,7 +7,7 @@
 namespace engine {
 
 struct EngineServiceOptions {
-    // Open the SDL2_mixer device (the window; on a worker, it takes over when
+    // Open the sound device (the window; on a worker, it takes over when
     // open); headless runs keep the
     // recording backend so tests can assert on what played.
     bool openAudioDevice = false;

@@ -1,6 +1,6 @@
 #pragma once
 // Windowed start-up keeps worker threads from loading large libraries
-// (SDL2_mixer with the sound device, the HTTP module with the first request)
+// (the sound device, the HTTP module with the first request)
 // until the first frame is on screen. A dlopen holds the loader's lock and
 // the address-space lock while it maps and relocates a library tree; the GL
 // driver takes both on the main thread while it makes its first draws, so
