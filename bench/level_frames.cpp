@@ -21,7 +21,8 @@
 //
 //   build/release/bench/bench_level_frames --benchmark_filter=Pipe
 //   LC_BENCH_TRACE=1 build/release/bench/bench_level_frames   (also prints,
-//       per type, the call stacks of the allocations in steady frames)
+//       per type, the call stacks of the allocations in steady frames;
+//       LC_BENCH_TRACE_STACKS=N prints the N most frequent, 12 unless set)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -187,7 +188,10 @@ void BM_LevelFrame(benchmark::State& state, const LevelType& type) {
             }
         }
         state.SetIterationTime(wall / 1e6);
-        if (trace) bench::PrintTraces(type.name.c_str(), steadyFrames);
+        if (trace) {
+            const char* stacks = std::getenv("LC_BENCH_TRACE_STACKS");
+            bench::PrintTraces(type.name.c_str(), steadyFrames, stacks ? std::max(1, std::atoi(stacks)) : 12);
+        }
         const double all = double(frames.size());
         state.counters["p50 us"] = Percentile(frames, 50);
         state.counters["p99 us"] = Percentile(frames, 99);

@@ -57,9 +57,10 @@ Rect Extent(const engine::Collider& c) {
 }
 
 // How far the car reaches from its centre in any turn.
-float Reach(const CarController& car) {
+float Reach(const CarController& car, std::vector<engine::Collider*>& colliders) {
     float reach = 0.3f;
-    for (auto* c : car.gameObject().GetComponentsInChildren<engine::Collider>())
+    car.gameObject().GetComponentsInChildren(colliders);
+    for (auto* c : colliders)
         if (!c->isTrigger) {
             const Rect e = Extent(*c);
             reach = std::max(reach, 0.5f * glm::length(e.max - e.min));
@@ -90,6 +91,14 @@ bool IsHome(const CarDrawingController& level, const CarController& car) {
 
 std::vector<Vector2> CarDrawingBot::PlanPath(const Rect& bounds, const std::vector<Rect>& blocked, Vector2 from,
                                              Vector2 to) {
+    std::vector<Vector2> points;
+    PlanPath(bounds, blocked, from, to, points);
+    return points;
+}
+
+void CarDrawingBot::PlanPath(const Rect& bounds, const std::vector<Rect>& blocked, Vector2 from, Vector2 to,
+                             std::vector<Vector2>& points) {
+    points.clear();
     const int nx = std::max(1, int(std::ceil((bounds.max.x - bounds.min.x) / CELL)));
     const int ny = std::max(1, int(std::ceil((bounds.max.y - bounds.min.y) / CELL)));
     const auto cellOf = [&](Vector2 p) {
@@ -106,6 +115,7 @@ std::vector<Vector2> CarDrawingBot::PlanPath(const Rect& bounds, const std::vect
     thread_local std::vector<float> cost;
     thread_local std::vector<int> parent, cells;
     thread_local std::vector<Item> open;  // a binary heap, smallest first, as std::priority_queue keeps it
+    thread_local std::vector<Vector2> raw;
     free.assign(size_t(nx * ny), 1);
     for (int y = 0; y < ny; ++y)
         for (int x = 0; x < nx; ++x)
@@ -114,10 +124,10 @@ std::vector<Vector2> CarDrawingBot::PlanPath(const Rect& bounds, const std::vect
                     free[size_t(y * nx + x)] = 0;
                     break;
                 }
-    if (!Inside(bounds, to)) return {};
+    if (!Inside(bounds, to)) return;
     const auto [sx, sy] = cellOf(from);
     const auto [gx, gy] = cellOf(to);
-    if (!free[size_t(gy * nx + gx)]) return {};
+    if (!free[size_t(gy * nx + gx)]) return;
     // The car may start where its own grown neighbours reach: it only has to leave.
     start.assign(size_t(nx * ny), 0);
     for (int y = 0; y < ny; ++y)
@@ -162,7 +172,7 @@ std::vector<Vector2> CarDrawingBot::PlanPath(const Rect& bounds, const std::vect
                 }
             }
     }
-    if (parent[size_t(goal)] < 0 && goal != sy * nx + sx) return {};
+    if (parent[size_t(goal)] < 0 && goal != sy * nx + sx) return;
     cells.clear();
     for (int at = goal; at >= 0; at = parent[size_t(at)]) cells.push_back(at);
     std::reverse(cells.begin(), cells.end());
@@ -177,8 +187,7 @@ std::vector<Vector2> CarDrawingBot::PlanPath(const Rect& bounds, const std::vect
         }
         return true;
     };
-    std::vector<Vector2> points;
-    std::vector<Vector2> raw;
+    raw.clear();
     raw.push_back(from);
     for (size_t i = 1; i + 1 < cells.size(); ++i) raw.push_back(centre(cells[i] % nx, cells[i] / nx));
     raw.push_back(to);
@@ -190,7 +199,6 @@ std::vector<Vector2> CarDrawingBot::PlanPath(const Rect& bounds, const std::vect
         points.push_back(raw[j]);
         i = j;
     }
-    return points;
 }
 
 void CarDrawingBot::Play(LevelMission& mission) {
@@ -222,9 +230,11 @@ bool CarDrawingBot::PlanNext() {
     // The road, as far as the screen shows it clear of the HUD.
     Rect road{Vector2(-1e9f), Vector2(1e9f)};
     float roadZ = 0;
-    std::vector<Rect> walls;
-    std::vector<engine::Collider*> colliders = lv.gameObject().GetComponentsInChildren<engine::Collider>();
-    for (engine::Collider* c : colliders) {
+    Scratch& k = scratch_;
+    std::vector<Rect>& walls = k.walls;
+    walls.clear();
+    lv.gameObject().GetComponentsInChildren(k.colliders);
+    for (engine::Collider* c : k.colliders) {
         if (c->isTrigger || c->gameObject().GetComponentInParent<CarController>()) continue;
         const Rect e = Extent(*c);
         if (c->gameObject().layer() == engine::Layers::NameToLayer("Road")) {
@@ -253,27 +263,24 @@ bool CarDrawingBot::PlanNext() {
                 {std::min({road.max.x, br->x, tr->x}), std::min(road.max.y, tl->y)}};
     if (bounds.max.x <= bounds.min.x || bounds.max.y <= bounds.min.y) return false;
 
-    struct Entry {
-        CarController* car;
-        Vector2 at;
-        Vector2 bay;
-        Rect body;
-        float reach;
-    };
-    std::vector<Entry> parked, todo;
+    std::vector<Entry>& parked = k.parked;
+    std::vector<Entry>& todo = k.todo;
+    parked.clear();
+    todo.clear();
     for (const auto& ref : lv.cars) {
         CarController* car = ref.get();
         if (!car) continue;
         CarParkingBay* bay = BayFor(lv, car->Id);
         Rect body{Vector2(car->transform().position()), Vector2(car->transform().position())};
-        for (auto* c : car->gameObject().GetComponentsInChildren<engine::Collider>())
+        car->gameObject().GetComponentsInChildren(k.carColliders);
+        for (auto* c : k.carColliders)
             if (!c->isTrigger) {
                 const Rect e = Extent(*c);
                 body = {glm::min(body.min, e.min), glm::max(body.max, e.max)};
             }
         const Entry e{car, Vector2(car->transform().position()),
                       bay ? Vector2(bay->transform().TransformPoint(engine::Vector3(0))) : Vector2(0), body,
-                      Reach(*car)};
+                      Reach(*car, k.carColliders)};
         if (!bay || IsHome(lv, *car) || (car->carCrashAnim && car->carCrashAnim->isCrashing))
             parked.push_back(e);
         else
@@ -308,42 +315,44 @@ bool CarDrawingBot::PlanNext() {
     };
 
     // Try the orders of the cars left until every one of them has a route.
-    std::vector<size_t> order(todo.size());
+    std::vector<size_t>& order = k.order;
+    order.resize(todo.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::vector<Vector2> firstPath;
+    std::vector<Vector2>& firstPath = k.firstPath;
+    firstPath.clear();
     Vector2 firstPress{0};
     bool found = false;
     do {
         bool ok = true;
-        std::vector<Vector2> path0;
+        std::vector<Vector2>& path0 = k.path0;
+        path0.clear();
         Vector2 press0{0};
-        for (size_t k = 0; k < order.size() && ok; ++k) {
-            const Entry& me = todo[order[k]];
-            std::vector<Rect> blocked;
+        for (size_t n = 0; n < order.size() && ok; ++n) {
+            const Entry& me = todo[order[n]];
+            std::vector<Rect>& blocked = k.blocked;
+            blocked.clear();
             for (const Rect& r : walls) blocked.push_back(Grow(r, me.reach + CLEARANCE));
             for (const Entry& p : parked)
                 if (p.car != me.car) blocked.push_back(Grow(p.body, me.reach + CLEARANCE));
             for (size_t j = 0; j < order.size(); ++j) {
-                if (j == k) continue;
+                if (j == n) continue;
                 const Entry& other = todo[order[j]];
-                const Vector2 shift = j < k ? other.bay - other.at : Vector2(0);  // already parked in this order
+                const Vector2 shift = j < n ? other.bay - other.at : Vector2(0);  // already parked in this order
                 blocked.push_back(Grow({other.body.min + shift, other.body.max + shift}, me.reach + CLEARANCE));
             }
             Vector2 screen{0}, start = me.at;
-            if (k == 0 && !pressFor(me, screen, start)) {
+            if (n == 0 && !pressFor(me, screen, start)) {
                 ok = false;
                 break;
             }
-            std::vector<Vector2> path = PlanPath(bounds, blocked, start, me.bay);
+            std::vector<Vector2>& path = n == 0 ? path0 : k.path;
+            PlanPath(bounds, blocked, start, me.bay, path);
             if (path.size() < 2) ok = false;
-            if (k == 0) {
-                path0 = std::move(path);
-                press0 = screen;
-            }
+            if (n == 0) press0 = screen;
         }
         if (ok) {
             car_ = todo[order[0]].car;
-            firstPath = std::move(path0);
+            std::swap(firstPath, path0);
             firstPress = press0;
             found = true;
             break;
@@ -355,7 +364,8 @@ bool CarDrawingBot::PlanNext() {
     // drawing adds, sampled a few pixels apart along straight screen lines.
     screenPath_.clear();
     screenPath_.push_back(firstPress);
-    std::vector<Vector2> corners;
+    std::vector<Vector2>& corners = k.corners;
+    corners.clear();
     for (const Vector2& p : firstPath) {
         const Vector3 s = cam->WorldToScreenPoint({p.x, p.y - CarDraw::POINT_LIFT, roadZ});
         corners.emplace_back(s.x, s.y);
@@ -369,14 +379,15 @@ bool CarDrawingBot::PlanNext() {
         for (int s = 1; s <= steps; ++s) screenPath_.push_back(a + (b - a) * (float(s) / float(steps)));
     }
     // Each step must move more than the drawing's threshold, or it adds no point.
-    std::vector<Vector2> spaced;
+    std::vector<Vector2>& spaced = k.spaced;
+    spaced.clear();
     for (const Vector2& p : screenPath_) {
         if (spaced.size() >= 2 && glm::length(p - spaced.back()) <= 8.0f)
             spaced.back() = p;
         else
             spaced.push_back(p);
     }
-    screenPath_ = std::move(spaced);
+    std::swap(screenPath_, spaced);
     return true;
 }
 

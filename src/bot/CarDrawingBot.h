@@ -42,6 +42,9 @@ public:
     // allows. Empty when there is none.
     static std::vector<engine::Vector2> PlanPath(const Rect& bounds, const std::vector<Rect>& blocked,
                                                  engine::Vector2 from, engine::Vector2 to);
+    // The same, into `out` (cleared first), so a kept list is reused.
+    static void PlanPath(const Rect& bounds, const std::vector<Rect>& blocked, engine::Vector2 from, engine::Vector2 to,
+                         std::vector<engine::Vector2>& out);
 
 private:
     enum class Phase { Choose, Press, Drag, Release, Watch };
@@ -57,6 +60,25 @@ private:
     int pressTries_ = 0;
     float stuckFor_ = 0;
     int routes_ = 0;
+
+    // A car as the planner sees it.
+    struct Entry {
+        CarController* car;
+        engine::Vector2 at;
+        engine::Vector2 bay;
+        Rect body;
+        float reach;
+    };
+    // The planner's lists, kept from plan to plan: it plans while cars drive,
+    // and fresh lists each time would allocate in the middle of a level.
+    struct Scratch {
+        std::vector<Rect> walls, blocked;
+        std::vector<engine::Collider*> colliders, carColliders;
+        std::vector<Entry> parked, todo;
+        std::vector<size_t> order;
+        std::vector<engine::Vector2> firstPath, path0, path, corners, spaced;
+    };
+    Scratch scratch_;
 };
 
 }  // namespace bot

@@ -107,10 +107,17 @@ bool CleanerBot::BuildMap() {
     cleanerRadius_ = RadiusOf(body->gameObject(), 0.3f);
 
     // Walls: solid static colliders in the cleaner's plane (the floor lies behind it).
-    std::vector<Box2> walls;
+    // The lists are kept from map to map, so a level after the first builds
+    // its map without a heap block once they have grown.
+    thread_local std::vector<Box2> walls;
+    thread_local std::vector<Disc> booms;
+    thread_local std::vector<engine::Collider*> colliders;
+    walls.clear();
+    booms.clear();
     Box2 bounds;
     bounds.Add(at);
-    for (engine::Collider* c : root.GetComponentsInChildren<engine::Collider>()) {
+    root.GetComponentsInChildren(colliders);
+    for (engine::Collider* c : colliders) {
         if (c->isTrigger || c->attachedRigidbody()) continue;
         const Box2 box = WorldBox(*c);
         if (box.max.z < at.z - cleanerRadius_ || box.min.z > at.z + cleanerRadius_) continue;
@@ -118,7 +125,6 @@ bool CleanerBot::BuildMap() {
         bounds.Add(box.min);
         bounds.Add(box.max);
     }
-    std::vector<Disc> booms;
     for (const auto& boom : mission->booms)
         if (boom && boom->gameObject().activeInHierarchy())
             booms.push_back({Flat(boom->transform().position()), RadiusOf(boom->gameObject(), 0.3f)});

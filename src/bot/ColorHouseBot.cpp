@@ -1,5 +1,7 @@
 #include "bot/ColorHouseBot.h"
 
+#include <algorithm>
+
 #include "levels/colorhouse/ColorHouseController.h"
 #include "levels/colorhouse/ColorHousePaintable.h"
 #include "levels/colorhouse/ColorHouseSide.h"
@@ -50,8 +52,15 @@ std::optional<std::vector<ColorHouseBot::Move>> ColorHouseBot::Plan(const Wall& 
 }
 
 std::optional<std::vector<ColorHouseBot::Move>> ColorHouseBot::Plan(const Wall& wall, Search& search) {
+    std::vector<Move> moves;
+    if (!Plan(wall, search, moves)) return std::nullopt;
+    return moves;
+}
+
+bool ColorHouseBot::Plan(const Wall& wall, Search& search, std::vector<Move>& moves) {
+    moves.clear();
     const size_t n = wall.cells.size();
-    if (n > MAX_CELLS) return std::nullopt;
+    if (n > MAX_CELLS) return false;
     const uint64_t all = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
     // Breadth first over (painted cells, roller cell); the seen set is an open-addressing table
     // kept between searches, so only the first search of a run allocates.
@@ -73,14 +82,15 @@ std::optional<std::vector<ColorHouseBot::Move>> ColorHouseBot::Plan(const Wall& 
     };
     nodes.push_back({wall.painted, FirstCellAt(wall, wall.roller), wall.roller, -1, Move::Left});
     visit(nodes[0].painted, nodes[0].rollerCell);
-    Wall w{wall.cells, 0, {0, 0}};
+    Wall& w = search.wall;
+    w.cells.assign(wall.cells.begin(), wall.cells.end());
     for (size_t head = 0; head < nodes.size(); ++head) {
         if ((nodes[head].painted & all) == all) {
-            std::vector<Move> moves;
             for (int i = static_cast<int>(head); nodes[static_cast<size_t>(i)].parent >= 0;
                  i = nodes[static_cast<size_t>(i)].parent)
-                moves.insert(moves.begin(), nodes[static_cast<size_t>(i)].move);
-            return moves;
+                moves.push_back(nodes[static_cast<size_t>(i)].move);
+            std::reverse(moves.begin(), moves.end());
+            return true;
         }
         if (nodes.size() > Search::SLOTS / 2) break;  // not a wall anyone can paint by hand
         for (Move move : {Move::Left, Move::Right, Move::Up, Move::Down}) {
@@ -93,7 +103,7 @@ std::optional<std::vector<ColorHouseBot::Move>> ColorHouseBot::Plan(const Wall& 
             nodes.push_back({w.painted, cell, w.roller, static_cast<int>(head), move});
         }
     }
-    return std::nullopt;
+    return false;
 }
 
 void ColorHouseBot::Play(LevelMission& mission) {
@@ -178,8 +188,7 @@ void ColorHouseBot::LateUpdate() {
     if (!onPlan) {
         plannedFor_ = side;
         next_ = 0;
-        auto plan = Plan(wall_, search_);
-        plan_ = plan ? std::move(*plan) : std::vector<Move>{};
+        Plan(wall_, search_, plan_);
         if (plan_.empty()) return;  // nothing left here, or a wall no swipe can finish
     }
     const Move move = plan_[next_++];

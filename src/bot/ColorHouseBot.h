@@ -63,6 +63,7 @@ public:
         std::vector<Node> nodes;
         std::vector<Slot> slots;
         uint32_t generation = 0;
+        Wall wall;  // the wall being rolled over, copied into kept lists
     };
 
     // Where a swipe leaves the roller and what it paints, by the level's rule.
@@ -70,6 +71,8 @@ public:
     // The shortest sequence of swipes that paints every cell, or none.
     static std::optional<std::vector<Move>> Plan(const Wall& wall);
     static std::optional<std::vector<Move>> Plan(const Wall& wall, Search& search);
+    // The same into `moves` (cleared first, empty when there is no plan), for a kept list.
+    static bool Plan(const Wall& wall, Search& search, std::vector<Move>& moves);
 
 private:
     bool ReadyForSwipe() const;

@@ -42,10 +42,14 @@ void MaskingBot::PlanPass() {
     // Every other pass runs half a row lower, over the seams of the one before.
     const float offset = (passes_ % 2) ? 0.5f * rowStep : 0;
     const float inset = 0.02f * std::min(r.width, r.height);
+    // One block for the whole pass, kept for the next (the rows are counted as the loop below steps them).
+    const int n = std::max(1, int(std::ceil((r.width - 2 * inset) / step)));
+    size_t rows = 0;
+    for (float y = r.y + r.height - inset - offset; y > r.y; y -= rowStep) ++rows;
+    path_.reserve(rows * size_t(n + 1));
     bool leftToRight = true;
     for (float y = r.y + r.height - inset - offset; y > r.y; y -= rowStep) {
         const float yy = std::max(y, r.y + inset);
-        const int n = std::max(1, int(std::ceil((r.width - 2 * inset) / step)));
         for (int i = 0; i <= n; ++i) {
             const float t = float(i) / float(n);
             const float x = r.x + inset + (leftToRight ? t : 1 - t) * (r.width - 2 * inset);

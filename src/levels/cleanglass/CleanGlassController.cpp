@@ -3,6 +3,7 @@
 #include <string>
 
 #include "levels/cleanglass/CleanGlassDrag.h"
+#include "levels/cleanglass/CleanGlassMop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -87,6 +88,7 @@ bool CleanGlassController::SprayOnce() {
             if (engine::GameObject* splash = engine::Instantiate(*soapBubbleTemplate, &transform())) {
                 const engine::Vector3 own = splash->transform().position();
                 splash->transform().SetPosition({hit.point.x, hit.point.y, own.z});
+                CleanGlassMop::MakeRoomToPop(*splash);
                 soapBubbles.emplace_back(splash);
             }
         }

@@ -14,8 +14,13 @@ void CleanGlassMop::OnCollisionEnter(const engine::Collision& collision) {
 
 void CleanGlassMop::Touch(engine::GameObject& other) {
     if (other.name() != BUBBLE_NAME) return;
-    other.SetName(std::string(HIT_BUBBLE_NAME));
+    other.AssignName(HIT_BUBBLE_NAME);
     HandleOn_HitSoapBubble(other);
+}
+
+void CleanGlassMop::MakeRoomToPop(engine::GameObject& splash) {
+    if (splash.name() == BUBBLE_NAME) splash.ReserveName(HIT_BUBBLE_NAME.size());
+    for (const auto& child : splash.children()) MakeRoomToPop(*child);
 }
 
 void CleanGlassMop::HandleOn_HitSoapBubble(engine::GameObject& soapBubble) {

@@ -16,6 +16,9 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
     void OnCollisionEnter(const engine::Collision& collision) override;
     void HandleOn_HitSoapBubble(engine::GameObject& soapBubble);
+    // Gives every bubble of a splash just made room for its hit name, so the
+    // rename as the mop touches it costs no heap block mid-level.
+    static void MakeRoomToPop(engine::GameObject& splash);
 
 private:
     void Touch(engine::GameObject& other);

@@ -29,10 +29,10 @@ void PullThePinController::Awake() {
     coloredBallsDic.clear();
     const auto colored = BallsUnder(coloredBallsContainer);
     const auto grey = BallsUnder(emptyBallsContainer);
-    // Every ball may end up coloured: room for all, so counting never rehashes mid-level.
+    // Every ball may end up coloured: room for all, so counting never grows the list mid-level.
     coloredBallsDic.reserve(colored.size() + grey.size());
     for (PullThePinBall* ball : colored) {
-        if (ball->CL) coloredBallsDic.emplace(ball->CL.get(), engine::Ref<PullThePinBall>(ball));
+        AddColoredBall(*ball);
         ball->IsColored = true;
     }
     engine::Ref<PullThePinController> self(this);
@@ -78,12 +78,23 @@ void PullThePinController::HandleOn_BallAskToColor(PullThePinBall& ball) {
         if (++clIndex >= static_cast<int>(ballColors.size())) clIndex = 0;
     }
     if (coloredBallsContainer) ball.transform().SetParent(&coloredBallsContainer->transform(), true);
-    if (ball.CL) coloredBallsDic.try_emplace(ball.CL.get(), engine::Ref<PullThePinBall>(&ball));
+    AddColoredBall(ball);
+}
+
+const engine::Ref<PullThePinBall>* PullThePinController::ColoredBallOf(const engine::Collider* cl) const {
+    for (const auto& [collider, ball] : coloredBallsDic)
+        if (collider == cl) return &ball;
+    return nullptr;
+}
+
+void PullThePinController::AddColoredBall(PullThePinBall& ball) {
+    if (ball.CL && !ColoredBallOf(ball.CL.get()))
+        coloredBallsDic.emplace_back(ball.CL.get(), engine::Ref<PullThePinBall>(&ball));
 }
 
 void PullThePinController::HandleOn_BallTriggerMug(engine::Collider& cl) {
-    if (auto it = coloredBallsDic.find(&cl); it != coloredBallsDic.end()) {
-        PullThePinBall* ball = it->second.get();
+    if (const engine::Ref<PullThePinBall>* entry = ColoredBallOf(&cl)) {
+        PullThePinBall* ball = entry->get();
         if (!ball || !ball->Hit()) return;
         ++ballsHitMug;
         const float percent = static_cast<float>(ballsHitMug) / static_cast<float>(coloredBallsDic.size()) * 100.0f;

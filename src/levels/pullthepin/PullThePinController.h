@@ -4,7 +4,7 @@
 // touching coloured ones, and then count too (the shown percentage can drop
 // when one does). The first decisive ball settles the level.
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "game/LevelMission.h"
@@ -31,11 +31,18 @@ public:
     engine::Ref<engine::GameObject> emptyBallsContainer;
     std::vector<std::shared_ptr<engine::Material>> ballColors;
     int ballsHitMug = 0;
-    std::unordered_map<const engine::Collider*, engine::Ref<PullThePinBall>> coloredBallsDic;
+    // Each coloured ball by its collider, one entry per collider. A flat list
+    // with room for every ball made at load: a grey ball turning coloured
+    // mid-level takes no heap block, as a map's node would.
+    std::vector<std::pair<const engine::Collider*, engine::Ref<PullThePinBall>>> coloredBallsDic;
     bool isCalledFinishLevel = false;
     int clIndex = 0;
 
     void Awake() override;
+    // The entry of this collider in coloredBallsDic, or null.
+    const engine::Ref<PullThePinBall>* ColoredBallOf(const engine::Collider* cl) const;
+    // Adds the ball under its collider unless the collider is listed already.
+    void AddColoredBall(PullThePinBall& ball);
     void Start() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -64,6 +64,11 @@ public:
 
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
+    // A rename into the name's own buffer: with room made for it beforehand
+    // (ReserveName, when the object is made), a rename during play costs no
+    // heap block.
+    void AssignName(std::string_view name) { name_.assign(name); }
+    void ReserveName(size_t length) { name_.reserve(length); }
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -103,6 +108,15 @@ public:
             if (auto* t = CastComponent<T>(c.get()); t && !c->destroying_) out.push_back(t);
         return out;
     }
+    // Clears `out` and fills it with this object's components that are a T:
+    // a list kept by the caller keeps its capacity, so a lookup repeated on
+    // the frame path costs no heap block once the list has grown.
+    template <typename T>
+    void GetComponents(std::vector<T*>& out) const {
+        out.clear();
+        for (const auto& c : components_)
+            if (auto* t = CastComponent<T>(c.get()); t && !c->destroying_) out.push_back(t);
+    }
     // Calls fn(T&) for each of this object's components that is a T, with no
     // list made (for the frame path). Components added by fn are not visited.
     template <typename T, typename Fn>
@@ -124,6 +138,12 @@ public:
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
+    }
+    // The kept-list form of the above: clears `out`, then fills it.
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren<T>(out, includeInactive);
     }
     template <typename T>
     T* GetComponentInParent() const {

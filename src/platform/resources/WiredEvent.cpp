@@ -2,15 +2,32 @@
 
 namespace engine {
 
+WiredEvent::WiredEvent(const WiredEvent& other) { *this = other; }
+
+WiredEvent& WiredEvent::operator=(const WiredEvent& other) {
+    if (this == &other) return *this;
+    std::vector<std::shared_ptr<const Call>> calls;
+    calls.reserve(other.calls_.size());
+    for (const auto& call : other.calls_) calls.push_back(std::make_shared<const Call>(*call));
+    std::vector<std::shared_ptr<const std::function<void()>>> listeners;
+    listeners.reserve(other.listeners_.size());
+    for (const auto& listener : other.listeners_)
+        listeners.push_back(std::make_shared<const std::function<void()>>(*listener));
+    calls_ = std::move(calls);
+    listeners_ = std::move(listeners);
+    return *this;
+}
+
 void WiredEvent::Invoke() const {
-    // By index and by copy: a call may rewire this very event or destroy targets.
+    // By index, each held while it runs: a call may rewire this very event
+    // (dropping the entry that runs) or destroy targets.
     for (size_t i = 0; i < calls_.size(); ++i) {
-        const Call call = calls_[i];
-        if (Object* target = call.target.get()) call.invoke(*target);
+        const std::shared_ptr<const Call> call = calls_[i];
+        if (Object* target = call->target.get()) call->invoke(*target);
     }
     for (size_t i = 0; i < listeners_.size(); ++i) {
-        const auto listener = listeners_[i];
-        listener();
+        const std::shared_ptr<const std::function<void()>> listener = listeners_[i];
+        (*listener)();
     }
 }
 

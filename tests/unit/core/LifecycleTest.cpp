@@ -173,3 +173,32 @@ TEST_F(LifecycleTest, ComponentLookupsByBaseTypeStayRightAfterMisses) {
     EXPECT_EQ(plain->GetComponent<Circle>(), nullptr);
     EXPECT_EQ(runtime.scene().FindObjectOfType<Circle>(), circle);
 }
+
+// The kept-list lookups clear what the list held, find what the returning ones
+// find, and refill in the list's own block.
+TEST_F(LifecycleTest, KeptListLookupsClearAndRefillInPlace) {
+    GameObject* root = GameObject::Create("Root");
+    Shape* own = root->AddComponent<Shape>();
+    root->AddComponent<Label>();
+    GameObject* child = GameObject::Create("Child", &root->transform());
+    Circle* circle = child->AddComponent<Circle>();
+    GameObject* hidden = GameObject::Create("Hidden", &root->transform(), false);
+    Shape* hiddenShape = hidden->AddComponent<Shape>();
+
+    std::vector<Shape*> found(6, nullptr);  // what a list held before: gone after the lookup
+    const Shape* const* block = found.data();
+    root->GetComponentsInChildren(found);
+    EXPECT_EQ(found, (std::vector<Shape*>{own, circle}));
+    EXPECT_EQ(found, root->GetComponentsInChildren<Shape>());
+    root->GetComponentsInChildren(found, /*includeInactive=*/true);
+    EXPECT_EQ(found, (std::vector<Shape*>{own, circle, hiddenShape}));
+    root->GetComponents(found);
+    EXPECT_EQ(found, (std::vector<Shape*>{own}));
+    child->GetComponents(found);
+    EXPECT_EQ(found, (std::vector<Shape*>{circle}));
+    EXPECT_EQ(found.data(), block);  // never grown past the six it started with
+
+    root->SetActive(false);
+    root->GetComponentsInChildren(found);
+    EXPECT_TRUE(found.empty());
+}

@@ -87,6 +87,28 @@ TEST_F(WiredEventTest, FiresTheWiredCallsInOrderWithTheirArguments) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a.Show", "a.Say(hi)"}));
 }
 
+TEST_F(WiredEventTest, AListenerMayRewireTheEventWhileItFires) {
+    WiredEvent event;
+    std::vector<std::string> heard;
+    const std::string tag(64, 'x');  // a capture too big for the callable's own buffer
+    event.AddListener([&event, &heard, tag] {
+        event.RemoveAllListeners();  // drops this very listener while it runs
+        heard.push_back(tag.substr(0, 2));
+        event.AddListener([&heard] { heard.push_back("added"); });
+    });
+    event.AddListener([&heard] { heard.push_back("removed"); });
+    event.Invoke();
+    EXPECT_EQ(heard, (std::vector<std::string>{"xx"}));  // the one dropped with it is not called
+
+    // A copy keeps listeners of its own.
+    const WiredEvent copy = event;
+    event.RemoveAllListeners();
+    heard.clear();
+    copy.Invoke();
+    event.Invoke();
+    EXPECT_EQ(heard, (std::vector<std::string>{"added"}));
+}
+
 TEST_F(WiredEventTest, BadWiringIsATemplateErrorAtLoad) {
     struct Case {
         const char* moved;
