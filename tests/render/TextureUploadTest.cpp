@@ -1,15 +1,19 @@
 // Textures on a real GL context (SDL's offscreen driver): what a quad shows
 // after the first upload and after a texture changes, when its levels are
 // sampled minified, and when a change needs storage of another shape (size
-// kept, mipmaps switched on or off).
+// kept, mipmaps switched on or off); and the context lent to a worker at
+// start-up, whether the worker warms it or cannot take it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
 #include "platform/app/GameWindow.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/GlBackend.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Texture.h"
 
@@ -78,6 +82,40 @@ TEST_F(TextureUpload, ShowsEachVersionFullSizeAndMinified) {
         texture.Fill(step.fill);
         texture.Apply();
         EXPECT_TRUE(Shows(Draw(texture, step.size), step.fill)) << step.what;
+    }
+}
+
+TEST_F(TextureUpload, DrawsOnceTheLentContextIsBack) {
+    // Open lends the context for the first frame's warm-up: presenting before
+    // anything is drawn takes it back first.
+    window.Present();
+    auto& gl = static_cast<GlBackend&>(RenderWorld::Get().backend());
+    SDL_Window* sdl = window.sdlWindow();
+    struct Case {
+        const char* what;
+        bool workerTakesIt;
+        Color fill;
+    };
+    const Case cases[] = {{"the worker warms it up", true, {0.9f, 0.6f, 0.1f, 1}},
+                          {"the worker cannot take it", false, {0.2f, 0.7f, 0.9f, 1}}};
+    for (const Case& c : cases) {
+        Texture texture(16, 16, c.fill);
+        texture.mipmaps = true;
+        SDL_GLContext context = SDL_GL_GetCurrentContext();
+        ASSERT_NE(context, nullptr) << c.what;
+        ASSERT_EQ(SDL_GL_MakeCurrent(sdl, nullptr), 0) << c.what;
+        bool reclaimed = false;
+        const bool take = c.workerTakesIt;
+        gl.Lend(
+            [sdl, context, take, &texture](GlBackend& lent) {
+                if (!take || SDL_GL_MakeCurrent(sdl, context) != 0) return;
+                lent.Prewarm({&texture, nullptr});
+                SDL_GL_MakeCurrent(sdl, nullptr);
+            },
+            [sdl, context, &reclaimed] { reclaimed = SDL_GL_MakeCurrent(sdl, context) == 0; });
+        EXPECT_TRUE(Shows(Draw(texture, 30), c.fill)) << c.what;
+        EXPECT_TRUE(reclaimed) << c.what;
+        EXPECT_TRUE(Shows(Draw(texture, 2), c.fill)) << c.what << ", minified";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -507,9 +508,56 @@ std::unique_ptr<GlBackend> GlBackend::Create(bool gles) {
 }
 
 GlBackend::GlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-GlBackend::~GlBackend() = default;
+GlBackend::~GlBackend() { Reclaim(); }
+
+bool GlBackend::Lend(std::function<void(GlBackend&)> work, std::function<void()> reclaim) {
+    Reclaim();
+    try {
+        borrower_ = std::thread([this, work = std::move(work)] { work(*this); });
+    } catch (const std::system_error&) {
+        reclaim();
+        return false;
+    }
+    reclaim_ = std::move(reclaim);
+    return true;
+}
+
+void GlBackend::Reclaim() {
+    if (!borrower_.joinable()) return;
+    borrower_.join();
+    if (reclaim_) reclaim_();
+    reclaim_ = nullptr;
+}
+
+void GlBackend::Prewarm(const std::vector<const Texture*>& textures) {
+    Impl& g = *impl_;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(g.flat.id);
+    const Matrix4 none(0.0f);  // every corner on one point: nothing is rasterised
+    glUniformMatrix4fv(g.flat.viewProjection, 1, GL_FALSE, &none[0][0]);
+    glUniform1i(g.flat.texture, 0);
+    glBindVertexArray(g.immVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.immVbo);
+    const Vertex2D empty[3] = {};
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizeof empty), empty);
+    for (const DrawState state : {DrawState::Transparent, DrawState::Overlay}) {
+        Impl::ApplyState(state);
+        for (const Texture* t : textures) {
+            if (!t) continue;
+            glBindTexture(GL_TEXTURE_2D, g.EnsureTexture(*t));
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    // Handed back to another thread next: the driver's queue goes with this one.
+    glFlush();
+}
 
 void GlBackend::Execute(const FrameList& frame) {
+    Reclaim();
     Impl& g = *impl_;
     ++g.frameIndex;
     g.ReleaseGone();
@@ -586,6 +634,7 @@ void GlBackend::Execute(const FrameList& frame) {
 }
 
 void GlBackend::BeginImmediate(RenderTexture* target, const int viewport[4]) {
+    Reclaim();
     glBindFramebuffer(GL_FRAMEBUFFER, target ? impl_->EnsureTarget(*target).fbo : 0);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glDisable(GL_CULL_FACE);
@@ -602,6 +651,7 @@ void GlBackend::BeginImmediate(RenderTexture* target, const int viewport[4]) {
 }
 
 void GlBackend::ImmediateClear(bool clearDepth, bool clearColor, const Color& color) {
+    Reclaim();
     GLbitfield bits = 0;
     if (clearColor) bits |= GL_COLOR_BUFFER_BIT;
     if (clearDepth) bits |= GL_DEPTH_BUFFER_BIT;
@@ -612,6 +662,7 @@ void GlBackend::ImmediateClear(bool clearDepth, bool clearColor, const Color& co
 }
 
 void GlBackend::ImmediateQuad(const Matrix4& matrix, const Texture& texture, const Vertex2D quad[4]) {
+    Reclaim();
     Impl& g = *impl_;
     const Vertex2D triangles[6] = {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]};
     glUseProgram(g.flat.id);
@@ -625,6 +676,7 @@ void GlBackend::ImmediateQuad(const Matrix4& matrix, const Texture& texture, con
 }
 
 void GlBackend::EndImmediate() {
+    Reclaim();
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDepthMask(GL_TRUE);
@@ -632,6 +684,7 @@ void GlBackend::EndImmediate() {
 
 bool GlBackend::ReadPixels(RenderTexture* target, int x, int y, int w, int h, std::vector<uint8_t>& out) {
     if (w <= 0 || h <= 0) return false;
+    Reclaim();
     while (glGetError() != GL_NO_ERROR) {
     }
     if (target) {
