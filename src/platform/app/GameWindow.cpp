@@ -140,7 +140,7 @@ void GameWindow::LendForFirstFrame(GlBackend& gl) {
     gl.Lend(
         [window, context](GlBackend& lent) {
             if (SDL_GL_MakeCurrent(window, context) != 0) return;
-            std::vector<const Texture*> textures{Texture::White().get()};
+            std::vector<const Texture*> textures;
             const auto atlases = FirstFrameAtlases();
             for (const auto& atlas : atlases) textures.push_back(atlas.get());
             lent.Prewarm(textures);
