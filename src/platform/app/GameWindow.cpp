@@ -33,13 +33,21 @@ constexpr bool kGles = false;
 
 GameWindow::~GameWindow() { Close(); }
 
+namespace {
+// What the first frame of every window samples: the shape atlas and the UI's fonts.
+std::vector<std::shared_ptr<Texture>> FirstFrameAtlases() {
+    std::vector<std::shared_ptr<Texture>> atlases{ShapeAtlas::Shared()};
+    for (const char* name : {"DejaVuSans", "DejaVuSans-Bold"})
+        if (const auto font = Font::Get(name)) atlases.push_back(font->atlas());
+    return atlases;
+}
+}  // namespace
+
 void GameWindow::WarmAtlases() {
     if (atlasWarmer_.joinable()) return;
     try {
         atlasWarmer_ = std::thread([] {
-            ShapeAtlas::Get().PrepareAhead();
-            for (const char* name : {"DejaVuSans", "DejaVuSans-Bold"})
-                if (const auto font = Font::Get(name)) font->atlas()->PrepareAhead();
+            for (const auto& atlas : FirstFrameAtlases()) atlas->PrepareAhead();
         });
     } catch (const std::system_error&) {
         // No thread to be had: the first frame draws them, as headless runs would.
@@ -105,6 +113,7 @@ bool GameWindow::OpenWith(const WindowOptions& options) {
         return false;
     }
     installed_ = backend.get();
+    GlBackend& gl = *backend;
     RenderWorld::Get().SetBackend(std::move(backend));
     UpdateDrawableSize();
     float dpi = 0;
@@ -115,7 +124,33 @@ bool GameWindow::OpenWith(const WindowOptions& options) {
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     quit_ = false;
+    LendForFirstFrame(gl);
     return true;
+}
+
+void GameWindow::LendForFirstFrame(GlBackend& gl) {
+    // The first frame's uploads and the driver's first draws (its set-up for
+    // a new context and a shader variant for each texture format and state)
+    // are done on a worker while this thread builds the scene; the backend
+    // takes the context back before it draws. Where the context cannot move
+    // between threads, the worker does nothing and the first frame does it all.
+    SDL_Window* window = window_;
+    SDL_GLContext context = context_;
+    if (SDL_GL_MakeCurrent(window, nullptr) != 0) return;
+    gl.Lend(
+        [window, context](GlBackend& lent) {
+            if (SDL_GL_MakeCurrent(window, context) != 0) return;
+            std::vector<const Texture*> textures;
+            const auto atlases = FirstFrameAtlases();
+            for (const auto& atlas : atlases) textures.push_back(atlas.get());
+            lent.Prewarm(textures);
+            SDL_GL_MakeCurrent(window, nullptr);
+        },
+        [window, context] {
+            if (SDL_GL_MakeCurrent(window, context) != 0)
+                Log::Error(std::string("GameWindow: the OpenGL context could not be made current again: ") +
+                           SDL_GetError());
+        });
 }
 
 int GameWindow::refreshRate() const {
@@ -221,6 +256,8 @@ bool GameWindow::PumpEvents() {
 
 void GameWindow::Present() {
     if (!window_) return;
+    // A window presented before anything was drawn takes its context back here.
+    if (RenderWorld* w = RenderWorld::Find(); w && installed_ && &w->backend() == installed_) installed_->Reclaim();
     // A swap hands the frame to the driver only for an on-screen surface;
     // offscreen (a pbuffer) it does nothing, and Mesa's software rasteriser
     // then kept binning frame after frame into one scene, about 70 MB of heap

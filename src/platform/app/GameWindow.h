@@ -16,7 +16,7 @@
 
 namespace engine {
 
-class RenderBackend;
+class GlBackend;
 
 struct WindowOptions {
     int width = 540;
@@ -73,6 +73,7 @@ private:
     // being made, so the first frame does not wait for them.
     void WarmAtlases();
     std::thread atlasWarmer_;
+    void LendForFirstFrame(GlBackend& gl);
     bool OpenWith(const WindowOptions& options);
     void UpdateDrawableSize();
     void RestorePlacement();
@@ -81,7 +82,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
-    RenderBackend* installed_ = nullptr;
+    GlBackend* installed_ = nullptr;
     bool quit_ = false;
     bool fullscreen_ = false;
     bool rememberPlacement_ = false;

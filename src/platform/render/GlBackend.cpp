@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -135,6 +136,9 @@ struct MeshGpu {
 struct TextureGpu {
     GLuint tex = 0;
     uint64_t version = 0;
+    // The immutable storage it was given (zero: none yet, or defined level by level).
+    int w = 0, h = 0, levels = 0;
+    GLint internal = 0;
 };
 struct TargetGpu {
     GLuint fbo = 0, color = 0, depth = 0;
@@ -160,6 +164,10 @@ struct GlBackend::Impl {
     GLuint immVao = 0, immVbo = 0;  // immediate quads, one at a time
     std::unordered_map<uint64_t, MeshGpu> meshes;
     std::unordered_map<uint64_t, TextureGpu> textures;
+    // Textures get all their levels in one allocation (glTexStorage2D) where the
+    // context has it: level by level, a software GL allocated and copied the
+    // chain again when it completed it, about half of each atlas upload.
+    bool immutableStorage = false;
     std::vector<uint8_t> mipScratch;  // kept for the next upload unless it grew past the cap
     static constexpr size_t kMaxMipScratch = size_t(4) << 20;
     std::unordered_map<uint64_t, TargetGpu> targets;
@@ -264,7 +272,39 @@ struct GlBackend::Impl {
         return clear.data();
     }
 
-    void UploadMipmaps(const Texture& t, const uint8_t* pixels) {
+    // Level `level` of the bound texture `g`: into its storage when it has one.
+    static void DefineLevel(const TextureGpu& g, int level, GLint internal, int w, int h, GLenum format,
+                            const uint8_t* data) {
+        if (g.levels)
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, format, GL_UNSIGNED_BYTE, data);
+        else
+            glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, format, GL_UNSIGNED_BYTE, data);
+    }
+
+    static int LevelCount(const Texture& t) {
+        if (!t.mipmaps || t.filterMode == FilterMode::Point) return 1;
+        int levels = 1;
+        for (int w = t.width(), h = t.height(); w > 1 || h > 1; ++levels)
+            w = std::max(w / 2, 1), h = std::max(h / 2, 1);
+        return levels;
+    }
+
+    // Gives `g`, bound, the storage `t` needs. Immutable storage cannot be
+    // redefined, so a change of size, layout or level count takes a new texture.
+    void AllocateStorage(TextureGpu& g, const Texture& t, GLint internal) {
+        const bool storage = immutableStorage && t.width() > 0 && t.height() > 0;
+        const int levels = storage ? LevelCount(t) : 0;
+        if (g.w == t.width() && g.h == t.height() && g.levels == levels && g.internal == internal) return;
+        if (g.levels) {
+            glDeleteTextures(1, &g.tex);
+            glGenTextures(1, &g.tex);
+            glBindTexture(GL_TEXTURE_2D, g.tex);
+        }
+        if (storage) glTexStorage2D(GL_TEXTURE_2D, levels, GLenum(internal), t.width(), t.height());
+        g.w = t.width(), g.h = t.height(), g.levels = levels, g.internal = internal;
+    }
+
+    void UploadMipmaps(const TextureGpu& g, const Texture& t, const uint8_t* pixels) {
         int w = t.width(), h = t.height();
         const int n = BytesPerTexel(t.layout());
         const auto [internal, format] = Formats(t.layout());
@@ -273,7 +313,7 @@ struct GlBackend::Impl {
             const uint8_t* level = chain.data();
             for (int i = 1; w > 1 || h > 1; ++i) {
                 w = std::max(w / 2, 1), h = std::max(h / 2, 1);
-                glTexImage2D(GL_TEXTURE_2D, i, internal, w, h, 0, format, GL_UNSIGNED_BYTE, level);
+                DefineLevel(g, i, internal, w, h, format, level);
                 level += size_t(w) * size_t(h) * size_t(n);
             }
             return;
@@ -285,7 +325,7 @@ struct GlBackend::Impl {
             const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
             uint8_t* dst = buffers[level % 2];
             HalveTexels(src, w, h, n, dst);
-            glTexImage2D(GL_TEXTURE_2D, level, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, dst);
+            DefineLevel(g, level, internal, nw, nh, format, dst);
             src = dst;
             w = nw;
             h = nh;
@@ -308,7 +348,8 @@ struct GlBackend::Impl {
         const auto [internal, format] = Formats(t.layout());
         std::vector<uint8_t> clear;
         const uint8_t* initial = InitialPixels(t, clear);
-        glTexImage2D(GL_TEXTURE_2D, 0, internal, t.width(), t.height(), 0, format, GL_UNSIGNED_BYTE, initial);
+        AllocateStorage(g, t, internal);
+        DefineLevel(g, 0, internal, t.width(), t.height(), format, initial);
         // Sampled as RGBA like every other texture: white or grey from the first channel.
         const bool white = t.layout() == TexelLayout::WhiteAlpha, grey = t.layout() == TexelLayout::GreyAlpha;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, white ? GL_ONE : GL_RED);
@@ -316,7 +357,7 @@ struct GlBackend::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, white ? GL_ONE : grey ? GL_RED : GL_BLUE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, white ? GL_RED : grey ? GL_GREEN : GL_ALPHA);
         const bool point = t.filterMode == FilterMode::Point;
-        if (t.mipmaps && !point) UploadMipmaps(t, initial);
+        if (t.mipmaps && !point) UploadMipmaps(g, t, initial);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                         point       ? GL_NEAREST
                         : t.mipmaps ? GL_LINEAR_MIPMAP_LINEAR
@@ -421,6 +462,8 @@ struct GlBackend::Impl {
 std::unique_ptr<GlBackend> GlBackend::Create(bool gles) {
     const std::string header = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
     auto impl = std::make_unique<Impl>();
+    impl->immutableStorage =
+        gles ? epoxy_gl_version() >= 30 : epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     impl->mesh.id = Link(header, kMeshVertex, kMeshFragment);
     impl->flat.id = Link(header, kFlatVertex, kFlatFragment);
     if (!impl->mesh.id || !impl->flat.id) return nullptr;
@@ -465,9 +508,56 @@ std::unique_ptr<GlBackend> GlBackend::Create(bool gles) {
 }
 
 GlBackend::GlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-GlBackend::~GlBackend() = default;
+GlBackend::~GlBackend() { Reclaim(); }
+
+bool GlBackend::Lend(std::function<void(GlBackend&)> work, std::function<void()> reclaim) {
+    Reclaim();
+    try {
+        borrower_ = std::thread([this, work = std::move(work)] { work(*this); });
+    } catch (const std::system_error&) {
+        reclaim();
+        return false;
+    }
+    reclaim_ = std::move(reclaim);
+    return true;
+}
+
+void GlBackend::Reclaim() {
+    if (!borrower_.joinable()) return;
+    borrower_.join();
+    if (reclaim_) reclaim_();
+    reclaim_ = nullptr;
+}
+
+void GlBackend::Prewarm(const std::vector<const Texture*>& textures) {
+    Impl& g = *impl_;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(g.flat.id);
+    const Matrix4 none(0.0f);  // every corner on one point: nothing is rasterised
+    glUniformMatrix4fv(g.flat.viewProjection, 1, GL_FALSE, &none[0][0]);
+    glUniform1i(g.flat.texture, 0);
+    glBindVertexArray(g.immVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.immVbo);
+    const Vertex2D empty[3] = {};
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizeof empty), empty);
+    for (const DrawState state : {DrawState::Transparent, DrawState::Overlay}) {
+        Impl::ApplyState(state);
+        for (const Texture* t : textures) {
+            if (!t) continue;
+            glBindTexture(GL_TEXTURE_2D, g.EnsureTexture(*t));
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    // Handed back to another thread next: the driver's queue goes with this one.
+    glFlush();
+}
 
 void GlBackend::Execute(const FrameList& frame) {
+    Reclaim();
     Impl& g = *impl_;
     ++g.frameIndex;
     g.ReleaseGone();
@@ -544,6 +634,7 @@ void GlBackend::Execute(const FrameList& frame) {
 }
 
 void GlBackend::BeginImmediate(RenderTexture* target, const int viewport[4]) {
+    Reclaim();
     glBindFramebuffer(GL_FRAMEBUFFER, target ? impl_->EnsureTarget(*target).fbo : 0);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glDisable(GL_CULL_FACE);
@@ -560,6 +651,7 @@ void GlBackend::BeginImmediate(RenderTexture* target, const int viewport[4]) {
 }
 
 void GlBackend::ImmediateClear(bool clearDepth, bool clearColor, const Color& color) {
+    Reclaim();
     GLbitfield bits = 0;
     if (clearColor) bits |= GL_COLOR_BUFFER_BIT;
     if (clearDepth) bits |= GL_DEPTH_BUFFER_BIT;
@@ -570,6 +662,7 @@ void GlBackend::ImmediateClear(bool clearDepth, bool clearColor, const Color& co
 }
 
 void GlBackend::ImmediateQuad(const Matrix4& matrix, const Texture& texture, const Vertex2D quad[4]) {
+    Reclaim();
     Impl& g = *impl_;
     const Vertex2D triangles[6] = {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]};
     glUseProgram(g.flat.id);
@@ -583,6 +676,7 @@ void GlBackend::ImmediateQuad(const Matrix4& matrix, const Texture& texture, con
 }
 
 void GlBackend::EndImmediate() {
+    Reclaim();
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDepthMask(GL_TRUE);
@@ -590,6 +684,7 @@ void GlBackend::EndImmediate() {
 
 bool GlBackend::ReadPixels(RenderTexture* target, int x, int y, int w, int h, std::vector<uint8_t>& out) {
     if (w <= 0 || h <= 0) return false;
+    Reclaim();
     while (glGetError() != GL_NO_ERROR) {
     }
     if (target) {
