@@ -24,8 +24,11 @@ inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x()
 struct PhysicsBody {
     std::unique_ptr<btRigidBody> object;
     std::unique_ptr<btCollisionShape> shape;  // the collider's shape, or the compound
-    int shapeClass = -1;                      // of a single collider's shape (ShapeClassOf); -1 otherwise
+    // Of a single collider's shape (ShapeClassOf), or kCompoundShape / kEmptyShape; -1 for none.
+    int shapeClass = -1;
+    // A compound's parts and their classes, kept with it (also in a spare body) to be rebuilt in place.
     std::vector<std::unique_ptr<btCollisionShape>> children;
+    std::vector<int> childClasses;
     Rigidbody* rigidbody = nullptr;    // owner; null for a static collider
     std::vector<Collider*> colliders;  // compound child order, or the single collider
     Transform* transform = nullptr;    // the pose follows this Transform
