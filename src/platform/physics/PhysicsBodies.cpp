@@ -168,7 +168,7 @@ PhysicsBody& PhysicsWorld::AddBody(std::unique_ptr<PhysicsBody> body) {
     }
     if (body->trigger) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    } else {
+    } else if (!MixesOnObject(*body)) {
         flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     }
     o.setCollisionFlags(flags);
@@ -275,6 +275,8 @@ void PhysicsWorld::BuildSingle(Collider& c, Rigidbody* owner) {
     c.builtScale_ = t.lossyScale();
     MakeSingleShape(*body, d, c.builtScale_);
     MakeObject(body->object, 0, *body->shape, PoseOf(*body));
+    body->object->setFriction(c.material.dynamicFriction);
+    body->object->setRestitution(c.material.bounciness);
     AddBody(std::move(body));
 }
 

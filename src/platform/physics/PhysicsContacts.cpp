@@ -48,6 +48,20 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     return true;
 }
 
+// A contact between two bodies that each mix as one material that grips as it
+// slides needs no callback: the Bullet objects hold that material (friction
+// and restitution), and these average it as CombineMaterials would. Objects
+// that are not ours combine as Bullet does.
+btScalar CombinedFriction(const btCollisionObject* o0, const btCollisionObject* o1) {
+    if (!o0->getUserPointer() || !o1->getUserPointer()) return btManifoldResult::calculateCombinedFriction(o0, o1);
+    return (o0->getFriction() + o1->getFriction()) * 0.5f;
+}
+
+btScalar CombinedRestitution(const btCollisionObject* o0, const btCollisionObject* o1) {
+    if (!o0->getUserPointer() || !o1->getUserPointer()) return btManifoldResult::calculateCombinedRestitution(o0, o1);
+    return (o0->getRestitution() + o1->getRestitution()) * 0.5f;
+}
+
 template <typename F>
 void CallHook(Component& c, const char* hook, F&& fn) {
     CallLogged(std::forward<F>(fn), [&c, hook] { return HookContext(c, hook); });
@@ -58,7 +72,17 @@ Vector3 VelocityOf(const PhysicsBody& body) { return body.isMain ? body.velocity
 
 }  // namespace
 
-void PhysicsWorld::InstallMaterialCallback() { gContactAddedCallback = &CombineMaterials; }
+void PhysicsWorld::InstallMaterialCallback() {
+    gContactAddedCallback = &CombineMaterials;
+    gCalculateCombinedFrictionCallback = &CombinedFriction;
+    gCalculateCombinedRestitutionCallback = &CombinedRestitution;
+}
+
+bool PhysicsWorld::MixesOnObject(const PhysicsBody& body) {
+    if (body.compound || body.colliders.size() != 1) return false;
+    const PhysicMaterial& m = body.colliders.front()->material;
+    return m.staticFriction == m.dynamicFriction;
+}
 
 // --- collecting --------------------------------------------------------------------
 
@@ -307,9 +331,8 @@ void PhysicsWorld::FindEndedPairs() {
         if (seen != stepIndex_ && seen != kFreeSlot) exits_.push_back(static_cast<int>(i));
     }
     // In the order of the colliders' ids, as pairs were always ended.
-    std::sort(exits_.begin(), exits_.end(), [this](int x, int y) {
-        return pairs_[static_cast<size_t>(x)].key < pairs_[static_cast<size_t>(y)].key;
-    });
+    std::sort(exits_.begin(), exits_.end(),
+              [this](int x, int y) { return pairs_[static_cast<size_t>(x)].key < pairs_[static_cast<size_t>(y)].key; });
 }
 
 void PhysicsWorld::DeliverTouched() {
@@ -363,6 +386,18 @@ bool PhysicsWorld::DeliverSide(PairState& pair, bool sideA, Phase phase, uint64_
     if (!live()) return false;
     Collider* self = sideA ? pair.a.get() : pair.b.get();
     Collider* other = sideA ? pair.b.get() : pair.a.get();
+    GameObject* receivers[2] = {&self->gameObject(), nullptr};
+    Rigidbody* selfBody = self->attachedRigidbody();
+    if (selfBody && &selfBody->gameObject() != receivers[0]) receivers[1] = &selfBody->gameObject();
+    // Most objects in a pile hold nothing but their collider and body: then
+    // there is no one to tell, and no collision to fill in.
+    const auto listens = [&](const GameObject* receiver) {
+        if (!receiver) return false;
+        for (const auto& c : receiver->components())
+            if (c.get() != self && c.get() != selfBody) return true;
+        return false;
+    };
+    if (!listens(receivers[0]) && !listens(receivers[1])) return true;
     Collision collision;
     if (!pair.trigger) {
         scratch_.clear();
@@ -376,9 +411,6 @@ bool PhysicsWorld::DeliverSide(PairState& pair, bool sideA, Phase phase, uint64_
         collision.relativeVelocity = sideA ? pair.relativeVelocity : -pair.relativeVelocity;
         collision.contacts = scratch_;
     }
-    GameObject* receivers[2] = {&self->gameObject(), nullptr};
-    Rigidbody* selfBody = self->attachedRigidbody();
-    if (selfBody && &selfBody->gameObject() != receivers[0]) receivers[1] = &selfBody->gameObject();
     static constexpr const char* kCollisionHooks[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
     static constexpr const char* kTriggerHooks[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
     const char* hook = (pair.trigger ? kTriggerHooks : kCollisionHooks)[static_cast<int>(phase)];

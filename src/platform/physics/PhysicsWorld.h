@@ -116,6 +116,10 @@ private:
 
     // --- contacts (PhysicsContacts.cpp)
     static void InstallMaterialCallback();
+    // Whether Bullet's object holds the body's one material, so that its
+    // contacts mix without our callback (the object's friction and restitution
+    // must then be that collider's).
+    static bool MixesOnObject(const PhysicsBody& body);
     void CollectContacts();
     bool KeepQuiet(const btPersistentManifold& m);
     void CollectManifold(btPersistentManifold& m);
@@ -195,7 +199,7 @@ private:
     static constexpr size_t kInlineSamples = 4;
     struct PairState {
         Ref<Collider> a, b;
-        uint64_t key = 0;  // 0 while the slot is free
+        uint64_t key = 0;                                // 0 while the slot is free
         const btPersistentManifold* manifold = nullptr;  // the one that remembers this slot
         uint64_t seenStep = 0;
         int slot = 0;
