@@ -87,7 +87,28 @@ void PhysicsWorld::ReserveBodies() {
 void PhysicsWorld::OnColliderDisabled(Collider& c) {
     if (c.worldId_ != 0 && enabledComponents_ > 0) --enabledComponents_;
     c.worldId_ = 0;
+    if (c.body_) WakeTouching(*c.body_);
     DetachCollider(c);
+}
+
+// Bullet wakes nothing when a body leaves its world: whatever slept on it
+// would stay where it was, held by nothing. A body that touches it (or whose
+// bounds overlap it) has a manifold with it, asleep or not.
+void PhysicsWorld::WakeTouching(const PhysicsBody& body) {
+    const btCollisionObject* self = body.object.get();
+    const int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m.getBody0() == self   ? m.getBody1()
+                                         : m.getBody1() == self ? m.getBody0()
+                                                                : nullptr;
+        if (!other || other->isActive()) continue;
+        PhysicsBody* touching = PhysicsBody::Of(other);
+        if (!touching || !touching->dynamic) continue;
+        touching->object->activate(true);
+        touching->wasAwake = true;
+        ++bodyEdits_;
+    }
 }
 
 void PhysicsWorld::OnRigidbodyEnabled(Rigidbody& rb) {

@@ -98,6 +98,8 @@ private:
     void ReserveBodies();
     void RemoveBody(PhysicsBody& body);
     void DetachCollider(Collider& c);
+    // Wakes the sleeping dynamic bodies touching `body`, which is about to leave.
+    void WakeTouching(const PhysicsBody& body);
     bool Rescale(PhysicsBody& body, Collider& c);
 
     // --- step (PhysicsStep.cpp)
