@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -232,17 +233,29 @@ BENCHMARK(RawBulletStep)->Arg(100)->Iterations(kTimedSteps100)->Unit(benchmark::
 BENCHMARK(RawBulletStep)->Arg(500)->Iterations(kTimedSteps500)->Unit(benchmark::kMillisecond);
 BENCHMARK(OurStepWithRayAndScaling)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// Remembers each benchmark's time per iteration to print the ratio.
+// Remembers each run's time per iteration to print the ratios: of the
+// medians, and the spread of the runs paired in order.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                perIteration[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            // "OurWorldStep/500/iterations:400" files under "OurWorldStep/500".
+            const std::string name = run.benchmark_name();
+            const size_t cut = name.find('/', name.find('/') + 1);
+            perIteration[name.substr(0, cut)].push_back(run.real_accumulated_time /
+                                                        static_cast<double>(run.iterations));
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> perIteration;
+    std::map<std::string, std::vector<double>> perIteration;
 };
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 }  // namespace
 
@@ -253,12 +266,17 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* bodies : {"100", "500"}) {
-        const std::string suffix = std::string("/") + bodies + "/min_time:1.000";
-        const auto ours = reporter.perIteration.find("OurWorldStep" + suffix);
-        const auto raw = reporter.perIteration.find("RawBulletStep" + suffix);
-        if (ours != reporter.perIteration.end() && raw != reporter.perIteration.end() && raw->second > 0)
-            std::printf("%s spheres: our step / raw Bullet step = %.3f (%.3f ms / %.3f ms)\n", bodies,
-                        ours->second / raw->second, ours->second * 1e3, raw->second * 1e3);
+        const auto ours = reporter.perIteration.find(std::string("OurWorldStep/") + bodies);
+        const auto raw = reporter.perIteration.find(std::string("RawBulletStep/") + bodies);
+        if (ours == reporter.perIteration.end() || raw == reporter.perIteration.end()) continue;
+        std::vector<double> ratios;
+        for (size_t i = 0; i < std::min(ours->second.size(), raw->second.size()); ++i)
+            if (raw->second[i] > 0) ratios.push_back(ours->second[i] / raw->second[i]);
+        const double o = Median(ours->second), r = Median(raw->second);
+        if (ratios.empty() || r <= 0) continue;
+        std::printf("%s spheres: our step / raw Bullet step = %.3f (medians %.4f ms / %.4f ms; %zu runs, %.3f-%.3f)\n",
+                    bodies, o / r, o * 1e3, r * 1e3, ratios.size(), *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
     }
     benchmark::Shutdown();
     return 0;
