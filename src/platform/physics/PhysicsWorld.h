@@ -199,8 +199,9 @@ private:
     };
     // A manifold holds at most four points, and so does a pair in practice.
     static constexpr size_t kInlineSamples = 4;
+    // What the manifold walk writes comes first; the colliders, read when
+    // the pair is delivered, after the samples.
     struct PairState {
-        Ref<Collider> a, b;
         uint64_t key = 0;                                // 0 while the slot is free
         const btPersistentManifold* manifold = nullptr;  // the one that remembers this slot
         uint64_t seenStep = 0;
@@ -215,6 +216,7 @@ private:
         uint32_t sampleCount = 0;
         Vector3 relativeVelocity{0.0f};  // b's velocity minus a's
         ContactSample samples[kInlineSamples];
+        Ref<Collider> a, b;
         std::vector<ContactSample> moreSamples;  // past the inline ones
 
         void AddSample(const ContactSample& s) {
