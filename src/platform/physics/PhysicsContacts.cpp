@@ -101,7 +101,16 @@ void PhysicsWorld::CollectContacts() {
     if (atRest) return;
     touched_.clear();
     bool allKept = true;
+    // A manifold's pair lies wherever its slot is: asked for a few manifolds
+    // ahead, it is in the cache by the time the walk reaches it.
+    constexpr int kAhead = 4;
+    const auto prefetch = [this](const btPersistentManifold& m) {
+        const auto index = static_cast<size_t>(m.m_companionIdA) - 1;
+        if (m.m_companionIdA > 0 && index < pairs_.size()) __builtin_prefetch(&pairs_[index], 1);
+    };
+    for (int i = 0; i < std::min(kAhead, manifolds); ++i) prefetch(*dispatcher_->getManifoldByIndexInternal(i));
     for (int i = 0; i < manifolds; ++i) {
+        if (i + kAhead < manifolds) prefetch(*dispatcher_->getManifoldByIndexInternal(i + kAhead));
         btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
         if (m.getNumContacts() == 0 || KeepQuiet(m)) continue;
         allKept = false;
