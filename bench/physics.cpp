@@ -24,7 +24,9 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -156,51 +158,63 @@ void OurStepWithRayAndScaling(benchmark::State& state) {
     state.counters["bullet allocs/step"] = static_cast<double>(bullet) / static_cast<double>(steps);
 }
 
-void RawBulletStep(benchmark::State& state) {
+// The same container and spheres in raw Bullet.
+struct RawPile {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
+    btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-    world.setGravity(btVector3(0, -9.81f, 0));
-    // As our world does: bounds of sleeping and static bodies are not refreshed
-    // every step (Bullet's default refreshes all, which costs the raw side more).
-    world.setForceUpdateAllAabbs(false);
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    // Our colliders default to friction 0.6 combined by averaging; Bullet multiplies.
-    const float friction = std::sqrt(0.6f);
-    for (const Block& b : kContainer) {
-        shapes.push_back(std::make_unique<btBoxShape>(b.halfExtents));
-        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());
-        info.m_startWorldTransform.setIdentity();
-        info.m_startWorldTransform.setOrigin(b.center);
-        info.m_friction = friction;
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        world.addRigidBody(bodies.back().get());
+
+    explicit RawPile(int count) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        // As our world does: bounds of sleeping and static bodies are not refreshed
+        // every step (Bullet's default refreshes all, which costs the raw side more).
+        world.setForceUpdateAllAabbs(false);
+        // Our colliders default to friction 0.6 combined by averaging; Bullet multiplies.
+        const float friction = std::sqrt(0.6f);
+        for (const Block& b : kContainer) {
+            shapes.push_back(std::make_unique<btBoxShape>(b.halfExtents));
+            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());
+            info.m_startWorldTransform.setIdentity();
+            info.m_startWorldTransform.setOrigin(b.center);
+            info.m_friction = friction;
+            bodies.push_back(std::make_unique<btRigidBody>(info));
+            world.addRigidBody(bodies.back().get());
+        }
+        shapes.push_back(std::make_unique<btSphereShape>(kRadius));
+        btCollisionShape* sphere = shapes.back().get();
+        btVector3 inertia;
+        sphere->calculateLocalInertia(1, inertia);
+        // The same angular drag our Rigidbody defaults to (0.05 per second at 0.02 s steps).
+        const float angularDamping = 1.0f - std::pow(1.0f + 0.05f * kStep, -1.0f / kStep);
+        for (int i = 0; i < count; ++i) {
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, sphere, inertia);
+            info.m_startWorldTransform.setIdentity();
+            info.m_startWorldTransform.setOrigin(SpherePosition(i));
+            info.m_friction = friction;
+            info.m_angularDamping = angularDamping;
+            bodies.push_back(std::make_unique<btRigidBody>(info));
+            world.addRigidBody(bodies.back().get());
+        }
     }
-    shapes.push_back(std::make_unique<btSphereShape>(kRadius));
-    btCollisionShape* sphere = shapes.back().get();
-    btVector3 inertia;
-    sphere->calculateLocalInertia(1, inertia);
-    // The same angular drag our Rigidbody defaults to (0.05 per second at 0.02 s steps).
-    const float angularDamping = 1.0f - std::pow(1.0f + 0.05f * kStep, -1.0f / kStep);
-    for (int i = 0; i < int(state.range(0)); ++i) {
-        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, sphere, inertia);
-        info.m_startWorldTransform.setIdentity();
-        info.m_startWorldTransform.setOrigin(SpherePosition(i));
-        info.m_friction = friction;
-        info.m_angularDamping = angularDamping;
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        world.addRigidBody(bodies.back().get());
+    ~RawPile() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
     }
-    for (int i = 0; i < kSettleSteps; ++i) world.stepSimulation(kStep, 0, kStep);
+    void Step() { world.stepSimulation(kStep, 0, kStep); }
+};
+
+void RawBulletStep(benchmark::State& state) {
+    RawPile pile(int(state.range(0)));
+    for (int i = 0; i < kSettleSteps; ++i) pile.Step();
     int awake = 0;
-    for (auto& b : bodies) awake += b->getInvMass() > 0 && b->isActive();
+    for (auto& b : pile.bodies) awake += b->getInvMass() > 0 && b->isActive();
     state.counters["awake"] = awake;
     int manifolds = 0, points = 0;
-    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-        const int n = dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
+    for (int i = 0; i < pile.dispatcher.getNumManifolds(); ++i) {
+        const int n = pile.dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
         manifolds += n > 0;
         points += n;
     }
@@ -210,14 +224,59 @@ void RawBulletStep(benchmark::State& state) {
     const long bulletBefore = bulletAllocations.load();
     long steps = 0;
     for (auto _ : state) {
-        world.stepSimulation(kStep, 0, kStep);
+        pile.Step();
         ++steps;
     }
     state.counters["allocs/step"] =
         static_cast<double>(bench::allocations.load() - before) / static_cast<double>(steps);
     state.counters["bullet allocs/step"] =
         static_cast<double>(bulletAllocations.load() - bulletBefore) / static_cast<double>(steps);
-    for (auto& b : bodies) world.removeRigidBody(b.get());
+}
+
+// Both sides in one run: the two piles settle, then take their timed steps
+// in alternating chunks (the side that goes first alternates too), each
+// timed on its own. A load that comes and goes on a shared machine then
+// falls on both sides alike, which separate runs cannot promise.
+void PairedSteps(benchmark::State& state) {
+    using namespace engine;
+    using Clock = std::chrono::steady_clock;
+    const int count = int(state.range(0));
+    const int timed = int(state.range(1));
+    constexpr int kChunks = 20;
+    Runtime runtime(std::make_unique<FixedStepClock>(kStep));
+    PhysicsWorld& world = runtime.Service<PhysicsWorld>();
+    AddContainer();
+    AddSpheres(count);
+    RawPile pile(count);
+    for (int i = 0; i < kSettleSteps; ++i) {
+        world.Step(kStep);
+        pile.Step();
+    }
+    double ours = 0, raw = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int chunk = 0; chunk < kChunks; ++chunk) {
+            const int steps = timed / kChunks;
+            const auto time = [steps](auto&& step) {
+                const auto t0 = Clock::now();
+                for (int i = 0; i < steps; ++i) step();
+                return std::chrono::duration<double>(Clock::now() - t0).count();
+            };
+            const auto stepOurs = [&world] { world.Step(kStep); };
+            const auto stepRaw = [&pile] { pile.Step(); };
+            if (chunk % 2) {
+                ours += time(stepOurs);
+                raw += time(stepRaw);
+            } else {
+                raw += time(stepRaw);
+                ours += time(stepOurs);
+            }
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["ours ms/step"] = ours * 1e3 / (static_cast<double>(timed) * state.iterations());
+    state.counters["raw ms/step"] = raw * 1e3 / (static_cast<double>(timed) * state.iterations());
+    state.counters["ratio"] = raw > 0 ? ours / raw : 0;
 }
 
 // Both sides time the same stretch of the pile's life: a fixed number of steps
@@ -230,19 +289,33 @@ BENCHMARK(OurWorldStep)->Arg(100)->Iterations(kTimedSteps100)->Unit(benchmark::k
 BENCHMARK(OurWorldStep)->Arg(500)->Iterations(kTimedSteps500)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawBulletStep)->Arg(100)->Iterations(kTimedSteps100)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawBulletStep)->Arg(500)->Iterations(kTimedSteps500)->Unit(benchmark::kMillisecond);
+BENCHMARK(PairedSteps)->Args({100, kTimedSteps100})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PairedSteps)->Args({500, kTimedSteps500})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(OurStepWithRayAndScaling)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// Remembers each benchmark's time per iteration to print the ratio.
+// Remembers each run's time per iteration to print the ratios: of the
+// medians, and the spread of the runs paired in order.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                perIteration[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            // "OurWorldStep/500/iterations:400" files under "OurWorldStep/500".
+            const std::string name = run.benchmark_name();
+            const size_t cut = name.find('/', name.find('/') + 1);
+            perIteration[name.substr(0, cut)].push_back(run.real_accumulated_time /
+                                                        static_cast<double>(run.iterations));
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> perIteration;
+    std::map<std::string, std::vector<double>> perIteration;
 };
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 }  // namespace
 
@@ -253,12 +326,17 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* bodies : {"100", "500"}) {
-        const std::string suffix = std::string("/") + bodies + "/min_time:1.000";
-        const auto ours = reporter.perIteration.find("OurWorldStep" + suffix);
-        const auto raw = reporter.perIteration.find("RawBulletStep" + suffix);
-        if (ours != reporter.perIteration.end() && raw != reporter.perIteration.end() && raw->second > 0)
-            std::printf("%s spheres: our step / raw Bullet step = %.3f (%.3f ms / %.3f ms)\n", bodies,
-                        ours->second / raw->second, ours->second * 1e3, raw->second * 1e3);
+        const auto ours = reporter.perIteration.find(std::string("OurWorldStep/") + bodies);
+        const auto raw = reporter.perIteration.find(std::string("RawBulletStep/") + bodies);
+        if (ours == reporter.perIteration.end() || raw == reporter.perIteration.end()) continue;
+        std::vector<double> ratios;
+        for (size_t i = 0; i < std::min(ours->second.size(), raw->second.size()); ++i)
+            if (raw->second[i] > 0) ratios.push_back(ours->second[i] / raw->second[i]);
+        const double o = Median(ours->second), r = Median(raw->second);
+        if (ratios.empty() || r <= 0) continue;
+        std::printf("%s spheres: our step / raw Bullet step = %.3f (medians %.4f ms / %.4f ms; %zu runs, %.3f-%.3f)\n",
+                    bodies, o / r, o * 1e3, r * 1e3, ratios.size(), *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
     }
     benchmark::Shutdown();
     return 0;

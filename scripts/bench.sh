@@ -157,6 +157,14 @@ for bodies in ("100", "500"):
             note="%d runs, ratio %.2f-%.2f" % (len(ratios), min(ratios), max(ratios)))
     else:
         row("physics step, %s bodies" % bodies, None, None, "<= 1.2x raw Bullet", None, "ms", note="no result")
+    # Both piles in one run, stepped in alternating chunks: a passing load falls on both sides alike.
+    paired = find(physics, "PairedSteps/%s/" % bodies)
+    if paired:
+        po = statistics.median(b["ours ms/step"] for b in paired)
+        pr = statistics.median(b["raw ms/step"] for b in paired)
+        pratios = [b["ratio"] for b in paired]
+        row("physics step, %s bodies, sides paired in one run" % bodies, po, pr, "<= 1.2x raw Bullet",
+            verdict(po / pr <= 1.2), "ms", note="%d runs, ratio %.2f-%.2f" % (len(pratios), min(pratios), max(pratios)))
 
 # Per-frame figures against the empty-scene frame.
 empty = first(load("empty_frame"), "BM_EmptySceneFrame")

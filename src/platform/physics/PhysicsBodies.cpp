@@ -47,7 +47,16 @@ void MakeSingleShape(PhysicsBody& body, const ShapeDesc& d, const Vector3& scale
     } else {
         body.shape = MakeShape(d, scale);
         body.shapeClass = shapeClass;
+        body.children.clear();  // the parts of a spare's compound
+        body.childClasses.clear();
     }
+}
+
+// As GetComponentsInChildren<Collider>(), into a kept list.
+void CollidersInChildren(const GameObject& o, std::vector<Collider*>& out) {
+    if (!o.activeInHierarchy()) return;
+    o.ForEachComponent<Collider>([&out](Collider& c) { out.push_back(&c); });
+    for (const auto& child : o.children()) CollidersInChildren(*child, out);
 }
 
 }  // namespace
@@ -78,7 +87,28 @@ void PhysicsWorld::ReserveBodies() {
 void PhysicsWorld::OnColliderDisabled(Collider& c) {
     if (c.worldId_ != 0 && enabledComponents_ > 0) --enabledComponents_;
     c.worldId_ = 0;
+    if (c.body_) WakeTouching(*c.body_);
     DetachCollider(c);
+}
+
+// Bullet wakes nothing when a body leaves its world: whatever slept on it
+// would stay where it was, held by nothing. A body that touches it (or whose
+// bounds overlap it) has a manifold with it, asleep or not.
+void PhysicsWorld::WakeTouching(const PhysicsBody& body) {
+    const btCollisionObject* self = body.object.get();
+    const int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m.getBody0() == self   ? m.getBody1()
+                                         : m.getBody1() == self ? m.getBody0()
+                                                                : nullptr;
+        if (!other || other->isActive()) continue;
+        PhysicsBody* touching = PhysicsBody::Of(other);
+        if (!touching || !touching->dynamic) continue;
+        touching->object->activate(true);
+        touching->wasAwake = true;
+        ++bodyEdits_;
+    }
 }
 
 void PhysicsWorld::OnRigidbodyEnabled(Rigidbody& rb) {
@@ -116,10 +146,14 @@ void PhysicsWorld::DetachCollider(Collider& c) {
 }
 
 void PhysicsWorld::Flush() {
+    // Building bodies never flushes again; were it to, the loop below would
+    // pick up what the inner call was asked for.
+    if (flushing_) return;
+    flushing_ = true;
     while (!pendingColliders_.empty() || !dirtyRigidbodies_.empty()) {
-        auto pending = std::move(pendingColliders_);
-        pendingColliders_.clear();
-        for (auto& ref : pending) {
+        // The batches trade places with the queues, so both keep their storage.
+        pendingBatch_.swap(pendingColliders_);
+        for (auto& ref : pendingBatch_) {
             Collider* c = ref.get();
             if (!c || c->worldId_ == 0 || c->body_ || !c->isActiveAndEnabled()) continue;
             if (Rigidbody* rb = OwnerOf(*c)) {
@@ -128,15 +162,17 @@ void PhysicsWorld::Flush() {
                 BuildSingle(*c, nullptr);
             }
         }
-        auto dirty = std::move(dirtyRigidbodies_);
-        dirtyRigidbodies_.clear();
-        for (auto& ref : dirty) {
+        pendingBatch_.clear();
+        dirtyBatch_.swap(dirtyRigidbodies_);
+        for (auto& ref : dirtyBatch_) {
             Rigidbody* rb = ref.get();
             if (!rb || !rb->dirty_) continue;
             rb->dirty_ = false;
             if (rb->isActiveAndEnabled()) Rebuild(*rb);
         }
+        dirtyBatch_.clear();
     }
+    flushing_ = false;
     ReservePairs();
 }
 
@@ -153,7 +189,7 @@ PhysicsBody& PhysicsWorld::AddBody(std::unique_ptr<PhysicsBody> body) {
     }
     if (body->trigger) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    } else {
+    } else if (!MixesOnObject(*body)) {
         flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     }
     o.setCollisionFlags(flags);
@@ -184,16 +220,36 @@ void PhysicsWorld::RemoveBody(PhysicsBody& body) {
     if (spareBodies_.size() < kMaxSpareBodies) {
         std::unique_ptr<PhysicsBody> spare = std::move(bodies_.back());
         bodies_.pop_back();
-        spare->children.clear();
-        spare->colliders.clear();
+        spare->colliders.clear();  // its shape (and a compound's parts) stay for the next body
         spareBodies_.push_back(std::move(spare));
         return;
     }
     bodies_.pop_back();
 }
 
-std::unique_ptr<PhysicsBody> PhysicsWorld::NewBody() {
+// A spare whose shape can be rebuilt in its own memory for a body of `shapeClass`
+// (for a compound, parts_ tells the parts).
+bool PhysicsWorld::SpareFits(const PhysicsBody& spare, int shapeClass) const {
+    if (spare.shapeClass != shapeClass) return false;
+    if (shapeClass != kCompoundShape) return true;
+    if (spare.childClasses.size() != parts_.size()) return false;
+    for (size_t i = 0; i < parts_.size(); ++i)
+        if (spare.childClasses[i] != ShapeClassOf(parts_[i].desc)) return false;
+    return true;
+}
+
+std::unique_ptr<PhysicsBody> PhysicsWorld::NewBody(int shapeClass) {
     if (spareBodies_.empty()) return std::make_unique<PhysicsBody>();
+    // The latest spare that fits: a body rebuilt from the colliders it had
+    // (just torn down) gets its own shape back.
+    size_t pick = spareBodies_.size() - 1;
+    for (size_t i = spareBodies_.size(); i-- > 0;) {
+        if (SpareFits(*spareBodies_[i], shapeClass)) {
+            pick = i;
+            break;
+        }
+    }
+    std::swap(spareBodies_[pick], spareBodies_.back());
     std::unique_ptr<PhysicsBody> body = std::move(spareBodies_.back());
     spareBodies_.pop_back();
     // Everything but the storage worth keeping starts as in a new body.
@@ -221,8 +277,8 @@ void PhysicsWorld::TearDown(Rigidbody& rb) {
 // --- building bodies ----------------------------------------------------------------
 
 void PhysicsWorld::BuildSingle(Collider& c, Rigidbody* owner) {
-    std::unique_ptr<PhysicsBody> body = NewBody();
     const ShapeDesc d = c.Describe();
+    std::unique_ptr<PhysicsBody> body = NewBody(ShapeClassOf(d));
     Transform& t = c.transform();
     body->rigidbody = owner;
     body->transform = &t;
@@ -240,29 +296,49 @@ void PhysicsWorld::BuildSingle(Collider& c, Rigidbody* owner) {
     c.builtScale_ = t.lossyScale();
     MakeSingleShape(*body, d, c.builtScale_);
     MakeObject(body->object, 0, *body->shape, PoseOf(*body));
+    body->object->setFriction(c.material.dynamicFriction);
+    body->object->setRestitution(c.material.bounciness);
     AddBody(std::move(body));
 }
 
 void PhysicsWorld::Rebuild(Rigidbody& rb) {
     TearDown(rb);
-    std::vector<Collider*> solids;
-    std::vector<Collider*> triggers;
-    GatherColliders(rb, solids, triggers);
-    PhysicsBody& body = BuildMain(rb, solids);
+    GatherColliders(rb);
+    PhysicsBody& body = BuildMain(rb);
     TakeOverFields(body, rb);
-    for (Collider* c : triggers) BuildSingle(*c, &rb);
+    for (Collider* c : gatherTriggers_) BuildSingle(*c, &rb);
 }
 
-void PhysicsWorld::GatherColliders(Rigidbody& rb, std::vector<Collider*>& solids, std::vector<Collider*>& triggers) {
-    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
+void PhysicsWorld::GatherColliders(Rigidbody& rb) {
+    gathered_.clear();
+    gatherSolids_.clear();
+    gatherTriggers_.clear();
+    CollidersInChildren(rb.gameObject(), gathered_);
+    for (Collider* c : gathered_) {
         if (c->worldId_ == 0 || !c->isActiveAndEnabled() || OwnerOf(*c) != &rb) continue;
         if (c->body_) DetachCollider(*c);
-        (c->isTrigger ? triggers : solids).push_back(c);
+        (c->isTrigger ? gatherTriggers_ : gatherSolids_).push_back(c);
     }
 }
 
-PhysicsBody& PhysicsWorld::BuildMain(Rigidbody& rb, const std::vector<Collider*>& solids) {
-    std::unique_ptr<PhysicsBody> body = NewBody();
+// No solid collider makes an empty shape, one unrotated collider its own
+// shape, anything else a compound around the parts' centre of mass.
+PhysicsBody& PhysicsWorld::BuildMain(Rigidbody& rb) {
+    parts_.clear();
+    for (Collider* c : gatherSolids_) {
+        ShapePart p{c->Describe(), c->transform().lossyScale(), {}, {}};
+        RelativePose(*c, rb.transform(), p.pos, p.rot);
+        c->built_ = p.desc;
+        c->builtScale_ = p.scale;
+        parts_.push_back(p);
+    }
+    int shapeClass = kCompoundShape;
+    if (parts_.empty()) {
+        shapeClass = kEmptyShape;
+    } else if (parts_.size() == 1 && NearlyIdentity(parts_[0].rot)) {
+        shapeClass = ShapeClassOf(parts_[0].desc);
+    }
+    std::unique_ptr<PhysicsBody> body = NewBody(shapeClass);
     body->rigidbody = &rb;
     body->isMain = true;
     body->transform = &rb.transform();
@@ -270,13 +346,13 @@ PhysicsBody& PhysicsWorld::BuildMain(Rigidbody& rb, const std::vector<Collider*>
     body->layer = rb.gameObject().layer();
     body->kinematic = rb.isKinematic;
     body->dynamic = !rb.isKinematic;
-    body->colliders = solids;
-    BuildMainShape(*body, solids);
+    body->colliders = gatherSolids_;
+    BuildMainShape(*body, shapeClass);
     const float mass = body->dynamic ? std::max(rb.mass, kMinMass) : 0.0f;
     MakeObject(body->object, mass, *body->shape, PoseOf(*body));
-    if (!solids.empty()) {
-        body->object->setFriction(solids[0]->material.dynamicFriction);
-        body->object->setRestitution(solids[0]->material.bounciness);
+    if (!gatherSolids_.empty()) {
+        body->object->setFriction(gatherSolids_[0]->material.dynamicFriction);
+        body->object->setRestitution(gatherSolids_[0]->material.bounciness);
     }
     btRigidBody& o = *body->object;
     if (body->dynamic) {
@@ -287,51 +363,55 @@ PhysicsBody& PhysicsWorld::BuildMain(Rigidbody& rb, const std::vector<Collider*>
     return AddBody(std::move(body));
 }
 
-// No solid collider makes an empty shape, one unrotated collider its own
-// shape, anything else a compound around the parts' centre of mass.
-void PhysicsWorld::BuildMainShape(PhysicsBody& body, const std::vector<Collider*>& solids) {
-    struct Part {
-        ShapeDesc desc;
-        Vector3 scale;
-        Vector3 pos;
-        Quaternion rot;
-    };
-    std::vector<Part> parts;
-    for (Collider* c : solids) {
-        Part p{c->Describe(), c->transform().lossyScale(), {}, {}};
-        RelativePose(*c, *body.transform, p.pos, p.rot);
-        c->built_ = p.desc;
-        c->builtScale_ = p.scale;
-        parts.push_back(p);
-    }
-    if (parts.empty()) {
-        body.shape = std::make_unique<btEmptyShape>();
-        body.shapeClass = -1;
+void PhysicsWorld::BuildMainShape(PhysicsBody& body, int shapeClass) {
+    if (shapeClass == kEmptyShape) {
+        if (body.shapeClass != kEmptyShape) {
+            body.shape = std::make_unique<btEmptyShape>();
+            body.children.clear();
+            body.childClasses.clear();
+        }
+        body.shapeClass = kEmptyShape;
         return;
     }
-    if (parts.size() == 1 && NearlyIdentity(parts[0].rot)) {
-        MakeSingleShape(body, parts[0].desc, parts[0].scale);
-        body.offset = parts[0].pos;
+    if (shapeClass != kCompoundShape) {
+        MakeSingleShape(body, parts_[0].desc, parts_[0].scale);
+        body.offset = parts_[0].pos;
         return;
     }
     // Centre of mass at the volume-weighted centre of the parts.
     Vector3 com(0.0f);
     float total = 0;
-    for (const Part& p : parts) {
+    for (const ShapePart& p : parts_) {
         const float v = std::max(Volume(p.desc, p.scale), 1e-9f);
         com += p.pos * v;
         total += v;
     }
     com /= total;
-    auto compound = std::make_unique<btCompoundShape>();
-    for (const Part& p : parts) {
-        body.children.push_back(MakeShape(p.desc, p.scale));
-        compound->addChildShape(btTransform(ToBt(p.rot), ToBt(p.pos - com)), body.children.back().get());
+    if (SpareFits(body, kCompoundShape)) {
+        // The same kinds of parts as before: each is rebuilt in its memory and
+        // put where it now sits, so a rebuild of a body in a running level
+        // leaves the heap alone.
+        auto& compound = static_cast<btCompoundShape&>(*body.shape);
+        for (size_t i = 0; i < parts_.size(); ++i) {
+            const ShapePart& p = parts_[i];
+            ResizeShape(*body.children[i], p.desc, p.scale);
+            compound.updateChildTransform(static_cast<int>(i), btTransform(ToBt(p.rot), ToBt(p.pos - com)), false);
+        }
+        compound.recalculateLocalAabb();
+    } else {
+        body.children.clear();
+        body.childClasses.clear();
+        auto compound = std::make_unique<btCompoundShape>();
+        for (const ShapePart& p : parts_) {
+            body.children.push_back(MakeShape(p.desc, p.scale));
+            body.childClasses.push_back(ShapeClassOf(p.desc));
+            compound->addChildShape(btTransform(ToBt(p.rot), ToBt(p.pos - com)), body.children.back().get());
+        }
+        body.shape = std::move(compound);
     }
     body.compound = true;
     body.offset = com;
-    body.shape = std::move(compound);
-    body.shapeClass = -1;
+    body.shapeClass = kCompoundShape;
 }
 
 // The new body starts from the Rigidbody's fields as they are now.

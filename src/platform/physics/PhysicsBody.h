@@ -21,19 +21,13 @@ inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 
-struct PhysicsBody {
+// What the contact pass and the per-step checks read of every body comes
+// first, in one cache line: a pile of bodies is walked every step.
+struct alignas(64) PhysicsBody {
     std::unique_ptr<btRigidBody> object;
-    std::unique_ptr<btCollisionShape> shape;  // the collider's shape, or the compound
-    int shapeClass = -1;                      // of a single collider's shape (ShapeClassOf); -1 otherwise
-    std::vector<std::unique_ptr<btCollisionShape>> children;
     Rigidbody* rigidbody = nullptr;    // owner; null for a static collider
     std::vector<Collider*> colliders;  // compound child order, or the single collider
-    Transform* transform = nullptr;    // the pose follows this Transform
-    GameObject* layerObject = nullptr;
-    Vector3 offset{0.0f};  // shape origin in the Transform's frame (scaled, unrotated)
-    uint64_t version = 0;  // of `transform` when the pose was last synced
     Vector3 velocityAtStep{0.0f};
-    size_t index = 0;  // in the world's list
     int layer = 0;
     bool compound = false;
     bool isMain = false;  // the Rigidbody's own body rather than a trigger follower
@@ -43,6 +37,19 @@ struct PhysicsBody {
     bool wasAwake = true;
     bool movedByPhysics = false;  // a MovePosition to write back after the step
     bool idle = false;            // this step has nothing to push into it
+
+    Transform* transform = nullptr;  // the pose follows this Transform
+    GameObject* layerObject = nullptr;
+    uint64_t version = 0;  // of `transform` when the pose was last synced
+    Vector3 offset{0.0f};  // shape origin in the Transform's frame (scaled, unrotated)
+    size_t index = 0;      // in the world's list
+
+    std::unique_ptr<btCollisionShape> shape;  // the collider's shape, or the compound
+    // Of a single collider's shape (ShapeClassOf), or kCompoundShape / kEmptyShape; -1 for none.
+    int shapeClass = -1;
+    // A compound's parts and their classes, kept with it (also in a spare body) to be rebuilt in place.
+    std::vector<std::unique_ptr<btCollisionShape>> children;
+    std::vector<int> childClasses;
 
     Collider* ColliderAt(int childIndex) const {
         if (!compound) return colliders.empty() ? nullptr : colliders.front();

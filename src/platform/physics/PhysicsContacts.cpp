@@ -48,6 +48,20 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     return true;
 }
 
+// A contact between two bodies that each mix as one material that grips as it
+// slides needs no callback: the Bullet objects hold that material (friction
+// and restitution), and these average it as CombineMaterials would. Objects
+// that are not ours combine as Bullet does.
+btScalar CombinedFriction(const btCollisionObject* o0, const btCollisionObject* o1) {
+    if (!o0->getUserPointer() || !o1->getUserPointer()) return btManifoldResult::calculateCombinedFriction(o0, o1);
+    return (o0->getFriction() + o1->getFriction()) * 0.5f;
+}
+
+btScalar CombinedRestitution(const btCollisionObject* o0, const btCollisionObject* o1) {
+    if (!o0->getUserPointer() || !o1->getUserPointer()) return btManifoldResult::calculateCombinedRestitution(o0, o1);
+    return (o0->getRestitution() + o1->getRestitution()) * 0.5f;
+}
+
 template <typename F>
 void CallHook(Component& c, const char* hook, F&& fn) {
     CallLogged(std::forward<F>(fn), [&c, hook] { return HookContext(c, hook); });
@@ -58,7 +72,17 @@ Vector3 VelocityOf(const PhysicsBody& body) { return body.isMain ? body.velocity
 
 }  // namespace
 
-void PhysicsWorld::InstallMaterialCallback() { gContactAddedCallback = &CombineMaterials; }
+void PhysicsWorld::InstallMaterialCallback() {
+    gContactAddedCallback = &CombineMaterials;
+    gCalculateCombinedFrictionCallback = &CombinedFriction;
+    gCalculateCombinedRestitutionCallback = &CombinedRestitution;
+}
+
+bool PhysicsWorld::MixesOnObject(const PhysicsBody& body) {
+    if (body.compound || body.colliders.size() != 1) return false;
+    const PhysicMaterial& m = body.colliders.front()->material;
+    return m.staticFriction == m.dynamicFriction;
+}
 
 // --- collecting --------------------------------------------------------------------
 
@@ -77,7 +101,16 @@ void PhysicsWorld::CollectContacts() {
     if (atRest) return;
     touched_.clear();
     bool allKept = true;
+    // A manifold's pair lies wherever its slot is: asked for a few manifolds
+    // ahead, it is in the cache by the time the walk reaches it.
+    constexpr int kAhead = 4;
+    const auto prefetch = [this](const btPersistentManifold& m) {
+        const auto index = static_cast<size_t>(m.m_companionIdA) - 1;
+        if (m.m_companionIdA > 0 && index < pairs_.size()) __builtin_prefetch(&pairs_[index], 1);
+    };
+    for (int i = 0; i < std::min(kAhead, manifolds); ++i) prefetch(*dispatcher_->getManifoldByIndexInternal(i));
     for (int i = 0; i < manifolds; ++i) {
+        if (i + kAhead < manifolds) prefetch(*dispatcher_->getManifoldByIndexInternal(i + kAhead));
         btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
         if (m.getNumContacts() == 0 || KeepQuiet(m)) continue;
         allKept = false;
@@ -105,7 +138,7 @@ bool PhysicsWorld::KeepQuiet(const btPersistentManifold& m) {
     const PhysicsBody& bodyB = pair->swapped ? *b0 : *b1;
     pair->relativeVelocity = VelocityOf(bodyB) - VelocityOf(bodyA);
     MarkSeen(*pair);
-    touched_.push_back(pair);
+    touched_.push_back(pair->slot);
     return true;
 }
 
@@ -136,13 +169,14 @@ void PhysicsWorld::CollectManifold(btPersistentManifold& m) {
         }
         // Bullet's normal points from body 1 to body 0.
         const Vector3 normal = FromBt(pt.m_normalWorldOnB);
-        pair->samples.push_back({(FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f,
-                                 swapped ? -normal : normal, pt.getDistance()});
+        pair->AddSample({(FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f,
+                         swapped ? -normal : normal, pt.getDistance()});
     }
 }
 
 // The pair a contact point stands for, marked as touched this step; null for
-// a point between colliders that are not (or no longer) in the world.
+// a point between colliders that are not (or no longer) in the world. It may
+// add a pair, which may move the others: only the returned one is valid.
 PhysicsWorld::PairState* PhysicsWorld::PairOf(btPersistentManifold& m, const PhysicsBody& b0, const PhysicsBody& b1,
                                               const btManifoldPoint& pt, bool& swapped) {
     // A manifold between two single shapes is always the same pair; it
@@ -169,80 +203,92 @@ PhysicsWorld::PairState* PhysicsWorld::PairOf(btPersistentManifold& m, const Phy
     }
     if (pair->seenStep != stepIndex_) {
         MarkSeen(*pair);
-        pair->samples.clear();
+        pair->ClearSamples();
         const PhysicsBody& bodyA = swapped ? b1 : b0;
         const PhysicsBody& bodyB = swapped ? b0 : b1;
         pair->relativeVelocity = VelocityOf(bodyB) - VelocityOf(bodyA);
         // What PairAsleep would say now; a collider's body is the body it is listed in.
         const auto awake = [](const PhysicsBody& body) { return body.rigidbody && body.object->isActive(); };
         pair->quiet = !awake(b0) && !awake(b1);
-        touched_.push_back(pair);
+        touched_.push_back(pair->slot);
     }
     return pair;
 }
 
 PhysicsWorld::PairState& PhysicsWorld::FindOrAddPair(uint64_t key, Collider& a, Collider& b, bool trigger) {
-    auto it = pairs_.find(key);
-    if (it != pairs_.end()) return it->second;
-    // Reuse the node (and sample buffer) of a pair that ended.
-    if (sparePairs_.empty()) {
-        it = pairs_.try_emplace(key).first;
+    const int found = pairIndex_.Find(key);
+    if (found != PairIndex::kNone) return pairs_[static_cast<size_t>(found)];
+    int slot = 0;
+    if (freeSlots_.empty()) {
+        slot = static_cast<int>(pairs_.size());
+        pairs_.emplace_back();
+        slotSeen_.push_back(kFreeSlot);
     } else {
-        auto node = std::move(sparePairs_.back());
-        sparePairs_.pop_back();
-        node.key() = key;
-        it = pairs_.insert(std::move(node)).position;
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
     }
-    PairState& pair = it->second;
+    PairState& pair = pairs_[static_cast<size_t>(slot)];
     pair.key = key;
+    pair.slot = slot;
     pair.manifold = nullptr;
     pair.a = &a;
     pair.b = &b;
     pair.idA = a.worldId_;
     pair.idB = b.worldId_;
     pair.trigger = trigger;
-    if (freeSlots_.empty()) {
-        pair.slot = static_cast<int>(slots_.size());
-        slots_.push_back(&pair);
-        slotSeen_.push_back(kFreeSlot);
-    } else {
-        pair.slot = freeSlots_.back();
-        freeSlots_.pop_back();
-        slots_[static_cast<size_t>(pair.slot)] = &pair;
-    }
-    slotSeen_[static_cast<size_t>(pair.slot)] = pair.seenStep;
+    pair.touching = pair.quiet = pair.swapped = false;
+    pair.seenStep = 0;
+    pair.ClearSamples();
+    slotSeen_[static_cast<size_t>(slot)] = pair.seenStep;
+    pairIndex_.Insert(key, slot);
+    ++livePairs_;
     return pair;
 }
 
-// Pairs come and go as bodies touch. Nodes for a few per body are made while
-// bodies are built, so a step that meets new pairs takes them from the spares
-// instead of the heap.
+// An ended pair's slot goes back to the free list; its state stays in place
+// for the next pair to overwrite.
+void PhysicsWorld::FreePair(PairState& pair) {
+    if (pair.key == 0) return;
+    pairIndex_.Erase(pair.key);
+    slotSeen_[static_cast<size_t>(pair.slot)] = kFreeSlot;
+    freeSlots_.push_back(pair.slot);
+    pair.key = 0;
+    pair.manifold = nullptr;
+    pair.a.reset();
+    pair.b.reset();
+    pair.touching = false;
+    pair.seenStep = 0;
+    pair.ClearSamples();
+    --livePairs_;
+}
+
+// Pairs come and go as bodies touch. Room for a few per body is made while
+// bodies are built, so a step that meets new pairs does not grow the storage.
 void PhysicsWorld::ReservePairs() {
-    const size_t wanted = std::max(bodies_.size(), enabledComponents_) * kPairsPerBody;
-    if (wanted <= reservedPairs_) return;
+    // A hook may enable a collider while pairs are delivered; their storage
+    // stays where it is until the next step's flush.
+    if (delivering_) return;
+    const size_t needed = std::max(bodies_.size(), enabledComponents_) * kPairsPerBody;
+    if (needed <= reservedPairs_) return;
+    // A level that keeps adding a few bodies (a bottle at a time) grows its
+    // storage in few, large steps rather than one per body.
+    const size_t wanted = std::max(needed, reservedPairs_ * 2);
     reservedPairs_ = wanted;
     pairs_.reserve(wanted);
-    slots_.reserve(wanted);
+    pairIndex_.Reserve(wanted);
     slotSeen_.reserve(wanted);
     freeSlots_.reserve(wanted);
     touched_.reserve(wanted);
     exits_.reserve(wanted);
-    sparePairs_.reserve(wanted);
-    for (size_t have = pairs_.size() + sparePairs_.size(); have < wanted; ++have) {
-        // A node only comes out of a map: made under key 0, which no pair has.
-        auto node = pairs_.extract(pairs_.try_emplace(0).first);
-        node.mapped().samples.reserve(4);
-        sparePairs_.push_back(std::move(node));
-    }
 }
 
-PhysicsWorld::PairState* PhysicsWorld::CachedPair(const btPersistentManifold& m) const {
+PhysicsWorld::PairState* PhysicsWorld::CachedPair(const btPersistentManifold& m) {
     const int slotPlusOne = m.m_companionIdA;
     const auto index = static_cast<size_t>(slotPlusOne) - 1;
-    if (slotPlusOne <= 0 || index >= slots_.size()) return nullptr;
+    if (slotPlusOne <= 0 || index >= pairs_.size()) return nullptr;
     // A freed slot may hold another pair by now; only the manifold's own pair counts.
-    PairState* pair = slots_[index];
-    return pair && pair->manifold == &m ? pair : nullptr;
+    PairState& pair = pairs_[index];
+    return pair.key != 0 && pair.manifold == &m ? &pair : nullptr;
 }
 
 void PhysicsWorld::CountContacts(int& manifolds, int& points) const {
@@ -277,21 +323,25 @@ bool PhysicsWorld::PairAsleep(const PairState& pair) const {
 
 void PhysicsWorld::DeliverContacts() {
     FindEndedPairs();
+    delivering_ = true;
     DeliverTouched();
     DeliverEnded();
+    delivering_ = false;
     RecycleEnded();
 }
 
 void PhysicsWorld::FindEndedPairs() {
     exits_.clear();
-    // Touched pairs are distinct map entries, so equal counts mean none ended.
-    if (touched_.size() == pairs_.size()) return;
-    // The slots' steps lie side by side: cheaper to scan than the map's nodes.
+    // Touched pairs are distinct live slots, so equal counts mean none ended.
+    if (touched_.size() == livePairs_) return;
+    // The slots' steps lie side by side: cheaper to scan than the states.
     for (size_t i = 0; i < slotSeen_.size(); ++i) {
         const uint64_t seen = slotSeen_[i];
-        if (seen != stepIndex_ && seen != kFreeSlot) exits_.push_back(slots_[i]->key);
+        if (seen != stepIndex_ && seen != kFreeSlot) exits_.push_back(static_cast<int>(i));
     }
-    std::sort(exits_.begin(), exits_.end());
+    // In the order of the colliders' ids, as pairs were always ended.
+    std::sort(exits_.begin(), exits_.end(),
+              [this](int x, int y) { return pairs_[static_cast<size_t>(x)].key < pairs_[static_cast<size_t>(y)].key; });
 }
 
 void PhysicsWorld::DeliverTouched() {
@@ -300,14 +350,14 @@ void PhysicsWorld::DeliverTouched() {
     // Until a hook changes the world's bodies or wakes one, the pairs are as
     // quiet as they were collected.
     const uint64_t editsAtStart = bodyEdits_;
-    for (PairState* touched : touched_) {
-        PairState& pair = *touched;
+    for (size_t t = 0; t < touched_.size(); ++t) {
+        PairState& pair = pairs_[static_cast<size_t>(touched_[t])];
         // Resting piles stay quiet while everything in them sleeps. Such a pair
         // is checked before its liveness: a dead one delivers nothing either
         // way, and it is dropped as soon as it is no longer touched.
         if (pair.touching && (bodyEdits_ == editsAtStart ? pair.quiet : PairAsleep(pair))) continue;
         if (!PairLive(pair)) {
-            exits_.push_back(pair.key);  // gone: dropped without an exit
+            exits_.push_back(pair.slot);  // gone: dropped without an exit
             continue;
         }
         const Phase phase = pair.touching ? Phase::Stay : Phase::Enter;
@@ -319,34 +369,13 @@ void PhysicsWorld::DeliverTouched() {
 void PhysicsWorld::DeliverEnded() {
     const size_t exitCount = exits_.size();
     for (size_t i = 0; i < exitCount; ++i) {
-        auto it = pairs_.find(exits_[i]);
-        if (it == pairs_.end()) continue;
-        PairState& pair = it->second;
-        if (pair.seenStep != stepIndex_ && pair.touching && PairLive(pair)) Deliver(pair, Phase::Exit);
+        PairState& pair = pairs_[static_cast<size_t>(exits_[i])];
+        if (pair.key != 0 && pair.seenStep != stepIndex_ && pair.touching && PairLive(pair)) Deliver(pair, Phase::Exit);
     }
 }
 
-// Ended pairs free their slot and keep their node for the next new pair.
 void PhysicsWorld::RecycleEnded() {
-    for (const uint64_t key : exits_) {
-        auto it = pairs_.find(key);
-        if (it == pairs_.end()) continue;
-        slots_[static_cast<size_t>(it->second.slot)] = nullptr;
-        slotSeen_[static_cast<size_t>(it->second.slot)] = kFreeSlot;
-        freeSlots_.push_back(it->second.slot);
-        if (sparePairs_.size() >= std::max(kMaxSparePairs, reservedPairs_)) {
-            pairs_.erase(it);
-            continue;
-        }
-        auto node = pairs_.extract(it);
-        PairState& spare = node.mapped();
-        spare.a.reset();
-        spare.b.reset();
-        spare.touching = false;
-        spare.seenStep = 0;
-        spare.samples.clear();
-        sparePairs_.push_back(std::move(node));
-    }
+    for (const int slot : exits_) FreePair(pairs_[static_cast<size_t>(slot)]);
 }
 
 void PhysicsWorld::Deliver(PairState& pair, Phase phase) {
@@ -366,20 +395,31 @@ bool PhysicsWorld::DeliverSide(PairState& pair, bool sideA, Phase phase, uint64_
     if (!live()) return false;
     Collider* self = sideA ? pair.a.get() : pair.b.get();
     Collider* other = sideA ? pair.b.get() : pair.a.get();
+    GameObject* receivers[2] = {&self->gameObject(), nullptr};
+    Rigidbody* selfBody = self->attachedRigidbody();
+    if (selfBody && &selfBody->gameObject() != receivers[0]) receivers[1] = &selfBody->gameObject();
+    // Most objects in a pile hold nothing but their collider and body: then
+    // there is no one to tell, and no collision to fill in.
+    const auto listens = [&](const GameObject* receiver) {
+        if (!receiver) return false;
+        for (const auto& c : receiver->components())
+            if (c.get() != self && c.get() != selfBody) return true;
+        return false;
+    };
+    if (!listens(receivers[0]) && !listens(receivers[1])) return true;
     Collision collision;
     if (!pair.trigger) {
         scratch_.clear();
-        for (const ContactSample& s : pair.samples)
+        for (size_t i = 0; i < pair.sampleCount; ++i) {
+            const ContactSample& s = pair.Sample(i);
             scratch_.push_back({s.point, sideA ? s.normal : -s.normal, s.separation, self, other});
+        }
         collision.collider = other;
         collision.gameObject = &other->gameObject();
         collision.rigidbody = other->attachedRigidbody();
         collision.relativeVelocity = sideA ? pair.relativeVelocity : -pair.relativeVelocity;
         collision.contacts = scratch_;
     }
-    GameObject* receivers[2] = {&self->gameObject(), nullptr};
-    Rigidbody* selfBody = self->attachedRigidbody();
-    if (selfBody && &selfBody->gameObject() != receivers[0]) receivers[1] = &selfBody->gameObject();
     static constexpr const char* kCollisionHooks[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
     static constexpr const char* kTriggerHooks[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
     const char* hook = (pair.trigger ? kTriggerHooks : kCollisionHooks)[static_cast<int>(phase)];

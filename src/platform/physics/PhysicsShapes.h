@@ -9,6 +9,9 @@
 namespace engine {
 
 constexpr float kMinMass = 1e-4f;
+// Shape classes beside ShapeClassOf's (which are zero or more).
+constexpr int kCompoundShape = -2;
+constexpr int kEmptyShape = -3;
 
 // The shape of `d` under an object scale.
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d, const Vector3& lossyScale);

@@ -60,8 +60,6 @@ PhysicsWorld::~PhysicsWorld() {
     while (!bodies_.empty()) RemoveBody(*bodies_.back());
     spareBodies_.clear();
     pairs_.clear();
-    sparePairs_.clear();
-    slots_.clear();
     world_.reset();
     solver_.reset();
     broadphase_.reset();

@@ -9,11 +9,12 @@
 // PhysicsQueries.cpp beside PhysicsWorld.cpp.
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Runtime.h"
 #include "platform/physics/BodyRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PairIndex.h"
 #include "platform/physics/PhysicsTypes.h"
 
 class btBroadphaseInterface;
@@ -81,18 +82,24 @@ private:
     void Flush();
     void MarkDirty(Rigidbody& rb);
     void Rebuild(Rigidbody& rb);
-    void GatherColliders(Rigidbody& rb, std::vector<Collider*>& solids, std::vector<Collider*>& triggers);
-    PhysicsBody& BuildMain(Rigidbody& rb, const std::vector<Collider*>& solids);
-    void BuildMainShape(PhysicsBody& body, const std::vector<Collider*>& solids);
+    // Fills gatherSolids_ and gatherTriggers_.
+    void GatherColliders(Rigidbody& rb);
+    PhysicsBody& BuildMain(Rigidbody& rb);
+    // The main body's shape from parts_.
+    void BuildMainShape(PhysicsBody& body, int shapeClass);
     void TakeOverFields(PhysicsBody& body, Rigidbody& rb);
     // A body of one collider: a static collider (no owner) or a trigger following its owner.
     void BuildSingle(Collider& c, Rigidbody* owner);
     void TearDown(Rigidbody& rb);
     PhysicsBody& AddBody(std::unique_ptr<PhysicsBody> body);
-    std::unique_ptr<PhysicsBody> NewBody();  // a spare one when there is one
+    // A spare one when there is one, preferably one whose shape fits (see SpareFits).
+    std::unique_ptr<PhysicsBody> NewBody(int shapeClass);
+    bool SpareFits(const PhysicsBody& spare, int shapeClass) const;
     void ReserveBodies();
     void RemoveBody(PhysicsBody& body);
     void DetachCollider(Collider& c);
+    // Wakes the sleeping dynamic bodies touching `body`, which is about to leave.
+    void WakeTouching(const PhysicsBody& body);
     bool Rescale(PhysicsBody& body, Collider& c);
 
     // --- step (PhysicsStep.cpp)
@@ -111,6 +118,10 @@ private:
 
     // --- contacts (PhysicsContacts.cpp)
     static void InstallMaterialCallback();
+    // Whether Bullet's object holds the body's one material, so that its
+    // contacts mix without our callback (the object's friction and restitution
+    // must then be that collider's).
+    static bool MixesOnObject(const PhysicsBody& body);
     void CollectContacts();
     bool KeepQuiet(const btPersistentManifold& m);
     void CollectManifold(btPersistentManifold& m);
@@ -118,6 +129,7 @@ private:
     PairState* PairOf(btPersistentManifold& m, const PhysicsBody& b0, const PhysicsBody& b1, const btManifoldPoint& pt,
                       bool& swapped);
     PairState& FindOrAddPair(uint64_t key, Collider& a, Collider& b, bool trigger);
+    void FreePair(PairState& pair);
     void ReservePairs();
     void DeliverContacts();
     void FindEndedPairs();
@@ -126,7 +138,7 @@ private:
     void RecycleEnded();
     bool PairLive(const PairState& pair) const;
     bool PairAsleep(const PairState& pair) const;
-    PairState* CachedPair(const btPersistentManifold& m) const;
+    PairState* CachedPair(const btPersistentManifold& m);
     enum class Phase { Enter, Stay, Exit };
     // Both assume the pair was found live before any hook ran.
     void Deliver(PairState& pair, Phase phase);
@@ -157,47 +169,83 @@ private:
     size_t enabledComponents_ = 0;  // colliders and rigidbodies: each may need a body
     std::vector<Ref<Collider>> pendingColliders_;
     std::vector<Ref<Rigidbody>> dirtyRigidbodies_;
+    // What Flush works through while new requests queue above; kept, like the
+    // gathering lists below, so a body rebuilt in a running level allocates nothing.
+    std::vector<Ref<Collider>> pendingBatch_;
+    std::vector<Ref<Rigidbody>> dirtyBatch_;
+    bool flushing_ = false;
+    std::vector<Collider*> gathered_, gatherSolids_, gatherTriggers_;
+    struct ShapePart {
+        ShapeDesc desc;
+        Vector3 scale;
+        Vector3 pos;
+        Quaternion rot;
+    };
+    std::vector<ShapePart> parts_;  // the solid colliders of the main body being built
     uint32_t nextColliderId_ = 0;
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
     uint32_t collisionMatrix_[32];
     bool refilter_ = false;
     float lastDt_ = 0.02f;
 
-    // Contacts: one state per touching collider pair, keyed by the colliders' world ids.
+    // Contacts: one state per touching collider pair, keyed by the colliders'
+    // world ids, in one dense array: a manifold between two single shapes
+    // remembers its pair's slot, so the per-manifold work reads contiguous
+    // state and looks nothing up.
     struct ContactSample {
         Vector3 point;
         Vector3 normal;  // towards pair.a
         float separation;
     };
+    // A manifold holds at most four points, and so does a pair in practice.
+    static constexpr size_t kInlineSamples = 4;
+    // What the manifold walk writes comes first; the colliders, read when
+    // the pair is delivered, after the samples.
     struct PairState {
-        Ref<Collider> a, b;
-        uint64_t key = 0;
-        int slot = 0;  // in slots_
+        uint64_t key = 0;                                // 0 while the slot is free
+        const btPersistentManifold* manifold = nullptr;  // the one that remembers this slot
+        uint64_t seenStep = 0;
+        int slot = 0;
         uint32_t idA = 0, idB = 0;
         bool trigger = false;
         bool touching = false;
         // Neither side awake when collected: a touching pair then has nothing to report.
         bool quiet = false;
-        // Whether collider a is the manifold's second body, for the manifold cached below.
+        // Whether collider a is the manifold's second body, for the manifold cached above.
         bool swapped = false;
-        // The manifold that remembers this pair's slot (between two single shapes only).
-        const btPersistentManifold* manifold = nullptr;
-        uint64_t seenStep = 0;
+        uint32_t sampleCount = 0;
         Vector3 relativeVelocity{0.0f};  // b's velocity minus a's
-        std::vector<ContactSample> samples;
+        ContactSample samples[kInlineSamples];
+        Ref<Collider> a, b;
+        std::vector<ContactSample> moreSamples;  // past the inline ones
+
+        void AddSample(const ContactSample& s) {
+            if (sampleCount < kInlineSamples) {
+                samples[sampleCount] = s;
+            } else {
+                moreSamples.push_back(s);
+            }
+            ++sampleCount;
+        }
+        void ClearSamples() {
+            sampleCount = 0;
+            moreSamples.clear();
+        }
+        const ContactSample& Sample(size_t i) const {
+            return i < kInlineSamples ? samples[i] : moreSamples[i - kInlineSamples];
+        }
     };
-    // Map nodes never move, so this step's pairs are kept by address.
-    std::unordered_map<uint64_t, PairState> pairs_;
-    std::vector<PairState*> touched_;  // this step, in manifold order
-    std::vector<uint64_t> exits_;
-    std::vector<PairState*> slots_;  // null where free
+    std::vector<PairState> pairs_;  // by slot; grows only while contacts are collected
+    PairIndex pairIndex_;           // key to slot
+    size_t livePairs_ = 0;          // slots in use
+    bool delivering_ = false;       // hooks are running: pairs_ must not move
+    std::vector<int> touched_;      // this step's slots, in manifold order
+    std::vector<int> exits_;        // slots
     static constexpr uint64_t kFreeSlot = ~uint64_t{0};
     std::vector<uint64_t> slotSeen_;  // each slot's pair's seenStep, kFreeSlot where free
-    static constexpr size_t kMaxSparePairs = 1024;
-    // Pair nodes made ahead while bodies are built, per body (a sphere in a pile touches about three).
+    // Pair slots made ahead while bodies are built, per body (a sphere in a pile touches about three).
     static constexpr size_t kPairsPerBody = 4;
     size_t reservedPairs_ = 0;
-    std::vector<std::unordered_map<uint64_t, PairState>::node_type> sparePairs_;
     std::vector<int> freeSlots_;
     // Counts contact hooks called; liveness only has to be checked again once one ran.
     uint64_t hookCalls_ = 0;

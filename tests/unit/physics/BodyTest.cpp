@@ -88,6 +88,38 @@ TEST_F(PhysicsTest, CompoundBodyFromChildCollidersRestsOnBoth) {
     EXPECT_EQ(root->transform().Find("Left")->gameObject().GetComponent<SphereCollider>()->attachedRigidbody(), rb);
 }
 
+// Edits keep the parts' kinds, so the compound is rebuilt in its own memory:
+// its parts must still take their new sizes and places.
+TEST_F(PhysicsTest, CompoundRebuiltAfterAPartGrowsOrMovesRestsOnItsNewParts) {
+    Floor();
+    GameObject* root = GameObject::Create("Dumbbell");
+    root->transform().SetPosition({0, 2, 0});
+    for (float x : {-1.0f, 1.0f}) {
+        GameObject* end = GameObject::Create(x < 0 ? "Left" : "Right", &root->transform());
+        end->transform().SetLocalPosition({x, 0, 0});
+        end->AddComponent<SphereCollider>()->radius = 0.4f;
+    }
+    root->AddComponent<Rigidbody>();
+    runtime.RunFor(2);
+    Transform* left = root->transform().Find("Left");
+    Transform* right = root->transform().Find("Right");
+    right->gameObject().GetComponent<SphereCollider>()->radius = 0.8f;
+    runtime.RunFor(3);
+    EXPECT_NEAR(right->position().y, 0.8f, 0.03f);
+    EXPECT_NEAR(left->position().y, 0.4f, 0.03f);
+    const auto top = Physics::Raycast({right->position().x, 5, right->position().z}, {0, -1, 0});
+    ASSERT_TRUE(top.has_value());
+    EXPECT_NEAR(top->point.y, 1.6f, 0.05f);
+
+    left->SetLocalPosition({-2, 0, 0});
+    runtime.RunFor(3);
+    EXPECT_NEAR(left->position().y, 0.4f, 0.03f);
+    const auto moved = Physics::Raycast({left->position().x, 5, left->position().z}, {0, -1, 0});
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(moved->collider, left->gameObject().GetComponent<SphereCollider>());
+    EXPECT_NEAR(moved->point.y, 0.8f, 0.05f);
+}
+
 struct ForceCase {
     ForceMode mode;
     Vector3 amount;

@@ -227,3 +227,68 @@ TEST_F(PhysicsTest, OverlappingStaticCollidersReportNothingToEachOther) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, APairBulletGivesANewManifoldStaysTheSamePair) {
+    // Resizing the floor drops Bullet's cached pairs with it, so every step
+    // the rolling ball touches it through a manifold made afresh.
+    GameObject* floor = Floor();
+    GameObject* ball = Ball("Ball", {0, 0.5f, 0});
+    auto* ballLog = ball->AddComponent<Recorder>();
+    Steps(5);
+    ASSERT_EQ(ballLog->Phases(), (Strings{"CollisionEnter Floor", "CollisionStay Floor"}));
+    for (int i = 0; i < 30; ++i) {
+        floor->transform().SetLocalScale({1, i % 2 ? 1.0f : 1.002f, 1});
+        ball->GetComponent<Rigidbody>()->velocity = {1, 0, 0};  // kept rolling, so kept awake
+        Steps(1);
+    }
+    EXPECT_EQ(ballLog->Phases(), (Strings{"CollisionEnter Floor", "CollisionStay Floor"}));
+    EXPECT_EQ(ballLog->Count("CollisionStay Floor"), 34);
+}
+
+TEST_F(PhysicsTest, APairInAFreedSlotReportsItsOwnContacts) {
+    // A rises 3 cm off the floor and hovers: its pair ends and frees its slot
+    // while Bullet keeps the manifold (their bounds still overlap). B lands
+    // and takes the slot; then A settles back through its old manifold.
+    auto* floorLog = Floor()->AddComponent<Recorder>();
+    GameObject* a = Ball("A", {-3, 0.5f, 0});
+    GameObject* c = Ball("C", {3, 0.5f, 0});
+    auto* aLog = a->AddComponent<Recorder>();
+    auto* cLog = c->AddComponent<Recorder>();
+    Steps(10);
+    auto* aBody = a->GetComponent<Rigidbody>();
+    aBody->useGravity = false;
+    aBody->velocity = {0, 0.5f, 0};
+    Steps(3);
+    aBody->velocity = Vector3(0.0f);
+    Steps(2);
+    ASSERT_EQ(aLog->Phases().back(), "CollisionExit Floor");
+    GameObject* b = Ball("B", {0, 0.5f, 0});
+    auto* bLog = b->AddComponent<Recorder>();
+    Steps(5);
+    aBody->useGravity = true;
+    Steps(30);
+
+    EXPECT_EQ(aLog->Phases(), (Strings{"CollisionEnter Floor", "CollisionStay Floor", "CollisionExit Floor",
+                                       "CollisionEnter Floor", "CollisionStay Floor"}));
+    EXPECT_EQ(floorLog->Count("CollisionEnter A"), 2);
+    // Each ball's contacts lie under it, on both sides of the pair.
+    const std::vector<std::pair<Recorder*, float>> balls{{aLog, -3.0f}, {bLog, 0.0f}, {cLog, 3.0f}};
+    for (const auto& [log, x] : balls) {
+        ASSERT_FALSE(log->entries.empty());
+        for (const Recorder::Entry& e : log->entries) {
+            if (e.text.find("Exit") != std::string::npos) continue;
+            EXPECT_NEAR(e.point.x, x, 0.05f) << e.text << " at frame " << e.frame;
+            EXPECT_GT(e.normal.y, 0.99f) << e.text << " at frame " << e.frame;
+        }
+    }
+    EXPECT_EQ(bLog->Phases(), (Strings{"CollisionEnter Floor", "CollisionStay Floor"}));
+    for (const Recorder::Entry& e : floorLog->entries) {
+        if (e.text.find("Exit") != std::string::npos) continue;
+        const float x = e.text.back() == 'A' ? -3.0f : e.text.back() == 'B' ? 0.0f : 3.0f;
+        EXPECT_NEAR(e.point.x, x, 0.05f) << e.text << " at frame " << e.frame;
+    }
+}
+
+}  // namespace

@@ -28,6 +28,7 @@ public:
         int contacts = 0;
         Vector3 normal{0.0f};
         Vector3 relativeVelocity{0.0f};
+        Vector3 point{0.0f};  // of the first contact
     };
     void OnCollisionEnter(const Collision& c) override { Add("CollisionEnter", c); }
     void OnCollisionStay(const Collision& c) override { Add("CollisionStay", c); }
@@ -77,7 +78,10 @@ private:
                 c.contactCount(),
                 {},
                 c.relativeVelocity};
-        if (c.contactCount() > 0) e.normal = c.GetContact(0).normal;
+        if (c.contactCount() > 0) {
+            e.normal = c.GetContact(0).normal;
+            e.point = c.GetContact(0).point;
+        }
         entries.push_back(e);
     }
     void Add(const char* hook, Collider& c) {

@@ -152,3 +152,34 @@ TEST_F(PhysicsTest, CollidersSwitchedOffAndOnAgainTouchAfresh) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, ABoxAsleepOnAFloorThatGoesAwayFalls) {
+    struct Case {
+        const char* how;
+        std::function<void(GameObject&)> remove;
+    };
+    const std::vector<Case> cases{
+        {"collider disabled", [](GameObject& o) { o.GetComponent<BoxCollider>()->SetEnabled(false); }},
+        {"object deactivated", [](GameObject& o) { o.SetActive(false); }},
+        {"object destroyed", [](GameObject& o) { GameObject::Destroy(&o); }},
+    };
+    std::vector<std::pair<GameObject*, GameObject*>> scene;  // floor and box, side by side
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const float x = 10.0f * static_cast<float>(i);
+        GameObject* floor = Box("Floor", {x, -0.5f, 0}, {4, 1, 4});
+        GameObject* box = Box("Box", {x, 0.5f, 0}, {1, 1, 1});
+        box->AddComponent<Rigidbody>();
+        scene.emplace_back(floor, box);
+    }
+    runtime.RunFor(4);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_TRUE(scene[i].second->GetComponent<Rigidbody>()->IsSleeping()) << cases[i].how;
+        cases[i].remove(*scene[i].first);
+    }
+    Steps(30);
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_LT(scene[i].second->transform().position().y, -1) << cases[i].how;
+}
+
+}  // namespace
