@@ -260,11 +260,14 @@ private:
     };
     static constexpr size_t kKnown = 512;
     static uint8_t MaskOf(engine::Component& c) {
-        thread_local std::array<Known, kKnown> known{};
+        // Made on first use, not a thread-local array: that would sit in the
+        // TLS block of every thread the process starts.
+        thread_local std::unique_ptr<std::array<Known, kKnown>> known;
+        if (!known) known = std::make_unique<std::array<Known, kKnown>>();
         const std::type_info* type = &typeid(c);
         size_t at = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kKnown;
         for (size_t probe = 0; probe < 8; ++probe, at = (at + 1) % kKnown) {
-            Known& k = known[at];
+            Known& k = (*known)[at];
             if (k.type == type) return k.mask;
             if (k.type) continue;
             k.type = type;

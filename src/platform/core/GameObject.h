@@ -38,12 +38,15 @@ T* CastComponent(Component* c) {
             std::ptrdiff_t offset = 0;  // kMiss: not a T
         };
         constexpr std::ptrdiff_t kMiss = PTRDIFF_MIN;
-        // 1 KiB per T: the table is thread-local, so every thread pays for it.
+        // 1 KiB per T and thread, made when the thread first casts to T: as
+        // a thread-local array it sat in every thread's TLS block, the GL
+        // driver's thirty threads too, which zeroed all of them at start.
         constexpr size_t kSlots = 64;
-        thread_local std::array<Seen, kSlots> seen{};
+        thread_local std::unique_ptr<std::array<Seen, kSlots>> seen;
         if (!c) return nullptr;
+        if (!seen) seen = std::make_unique<std::array<Seen, kSlots>>();
         const std::type_info* type = &typeid(*c);
-        Seen& slot = seen[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots];
+        Seen& slot = (*seen)[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots];
         if (slot.type == type)
             return slot.offset == kMiss ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + slot.offset);
         T* t = dynamic_cast<T*>(c);
