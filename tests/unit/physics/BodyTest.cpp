@@ -70,9 +70,9 @@ TEST_F(PhysicsTest, EveryShapeComesToRestOnTheFloorAtItsOwnHeight) {
     }
 }
 
-TEST_F(PhysicsTest, CompoundBodyFromChildCollidersRestsOnBoth) {
-    Floor();
-    // A dumbbell: two balls under one Rigidbody, the root itself has no shape.
+// A dumbbell: two balls of radius 0.4 under one root at y 2, which itself has
+// no shape.
+GameObject* Dumbbell() {
     GameObject* root = GameObject::Create("Dumbbell");
     root->transform().SetPosition({0, 2, 0});
     for (float x : {-1.0f, 1.0f}) {
@@ -80,6 +80,12 @@ TEST_F(PhysicsTest, CompoundBodyFromChildCollidersRestsOnBoth) {
         end->transform().SetLocalPosition({x, 0, 0});
         end->AddComponent<SphereCollider>()->radius = 0.4f;
     }
+    return root;
+}
+
+TEST_F(PhysicsTest, CompoundBodyFromChildCollidersRestsOnBoth) {
+    Floor();
+    GameObject* root = Dumbbell();
     auto* rb = root->AddComponent<Rigidbody>();
     runtime.RunFor(3);
     EXPECT_NEAR(root->transform().position().y, 0.4f, 0.02f);
@@ -92,13 +98,7 @@ TEST_F(PhysicsTest, CompoundBodyFromChildCollidersRestsOnBoth) {
 // its parts must still take their new sizes and places.
 TEST_F(PhysicsTest, CompoundRebuiltAfterAPartGrowsOrMovesRestsOnItsNewParts) {
     Floor();
-    GameObject* root = GameObject::Create("Dumbbell");
-    root->transform().SetPosition({0, 2, 0});
-    for (float x : {-1.0f, 1.0f}) {
-        GameObject* end = GameObject::Create(x < 0 ? "Left" : "Right", &root->transform());
-        end->transform().SetLocalPosition({x, 0, 0});
-        end->AddComponent<SphereCollider>()->radius = 0.4f;
-    }
+    GameObject* root = Dumbbell();
     root->AddComponent<Rigidbody>();
     runtime.RunFor(2);
     Transform* left = root->transform().Find("Left");
