@@ -79,8 +79,10 @@ TEST(PresentedFrames, DoNotPileUpInTheDriver) {
     ASSERT_GT(before, 0);
     present(500);
     // Queued unflushed, each of these frames kept its commands and its vertex
-    // data in the driver: tens of megabytes by frame 600.
-    EXPECT_LT(RssAnonKb() - before, 8 * 1024) << "anonymous memory grew over 500 presented frames";
+    // data in the driver: about 140 MB by frame 600. Flushed, the driver's
+    // threads and their malloc arenas still settle by 3-13 MB here, more on a
+    // loaded machine, so the bar sits well between the two.
+    EXPECT_LT(RssAnonKb() - before, 32 * 1024) << "anonymous memory grew over 500 presented frames";
 }
 
 }  // namespace
