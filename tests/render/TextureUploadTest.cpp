@@ -108,6 +108,9 @@ TEST_F(TextureUpload, DrawsOnceTheLentContextIsBack) {
         const bool take = c.workerTakesIt;
         gl.Lend(
             [sdl, context, take, &texture](GlBackend& lent) {
+                struct SdlThreadStorage {  // SDL's per-thread storage, as the window's worker gives it back
+                    ~SdlThreadStorage() { SDL_TLSCleanup(); }
+                } releasedOnExit;
                 if (!take || SDL_GL_MakeCurrent(sdl, context) != 0) return;
                 lent.Prewarm({&texture, nullptr});
                 SDL_GL_MakeCurrent(sdl, nullptr);

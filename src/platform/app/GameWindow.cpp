@@ -139,6 +139,11 @@ void GameWindow::LendForFirstFrame(GlBackend& gl) {
     if (SDL_GL_MakeCurrent(window, nullptr) != 0) return;
     gl.Lend(
         [window, context](GlBackend& lent) {
+            // SDL keeps the current context and its error text in storage of
+            // its own per thread, which only its own threads give back.
+            struct SdlThreadStorage {
+                ~SdlThreadStorage() { SDL_TLSCleanup(); }
+            } releasedOnExit;
             if (SDL_GL_MakeCurrent(window, context) != 0) return;
             std::vector<const Texture*> textures;
             const auto atlases = FirstFrameAtlases();
