@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/core/Component.h"
+#include "platform/physics/PhysicsComponent.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace engine {
@@ -29,7 +29,7 @@ struct ShapeDesc {
     bool operator==(const ShapeDesc&) const = default;
 };
 
-class Collider : public Component {
+class Collider : public PhysicsComponent {
 public:
     bool isTrigger = false;
     Vector3 center{0.0f};
@@ -47,13 +47,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     ~Collider() override;
-    // A collider hears nothing of its own contacts: the world skips it when it delivers them.
-    void OnCollisionEnter(const Collision&) final {}
-    void OnCollisionStay(const Collision&) final {}
-    void OnCollisionExit(const Collision&) final {}
-    void OnTriggerEnter(Collider&) final {}
-    void OnTriggerStay(Collider&) final {}
-    void OnTriggerExit(Collider&) final {}
 
 private:
     friend class PhysicsWorld;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/core/Component.h"
+#include "platform/physics/PhysicsComponent.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace engine {
@@ -28,7 +28,7 @@ struct RigidbodyFields {
     bool useGravity = true;
 };
 
-class Rigidbody : public Component, public RigidbodyFields {
+class Rigidbody : public PhysicsComponent, public RigidbodyFields {
 public:
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
@@ -43,13 +43,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     ~Rigidbody() override;
-    // Nor does a body: the world skips it when it delivers contacts.
-    void OnCollisionEnter(const Collision&) final {}
-    void OnCollisionStay(const Collision&) final {}
-    void OnCollisionExit(const Collision&) final {}
-    void OnTriggerEnter(Collider&) final {}
-    void OnTriggerStay(Collider&) final {}
-    void OnTriggerExit(Collider&) final {}
 
 private:
     friend class PhysicsWorld;
