@@ -42,11 +42,15 @@ void BM_PeakRssWindowed(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakRssWindowed)->Arg(8)->Arg(20)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
+// range(1) 1: the bare window with --draw, one program and the first frame's
+// texture sizes drawn once (the driver's shader machinery resident).
 void BM_PeakRssBareWindow(benchmark::State& state) {
     if (!fs::exists(bench::BareWindowBinary())) return state.SkipWithError("build bench_bare_window first");
     const double seconds = double(state.range(0));
+    std::vector<std::string> args;
+    if (state.range(1)) args.push_back("--draw");
     for (auto _ : state) {
-        bench::GameProcess bare(bench::BareWindowBinary(), {}, {"SDL_VIDEODRIVER=offscreen"});
+        bench::GameProcess bare(bench::BareWindowBinary(), args, {"SDL_VIDEODRIVER=offscreen"});
         if (!bare.started()) return state.SkipWithError("could not start the bare window");
         bare.RunFor(seconds);
         const long hwm = bare.StatusKb("VmHWM");
@@ -56,7 +60,7 @@ void BM_PeakRssBareWindow(benchmark::State& state) {
         state.counters["VmHWM MB"] = double(hwm) / 1024.0;
     }
 }
-BENCHMARK(BM_PeakRssBareWindow)->Arg(8)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PeakRssBareWindow)->Args({8, 0})->Args({8, 1})->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -7,7 +7,10 @@
 //     after the game's mark; stopped with SIGTERM. Spawned in turn with the
 //     bare window (bench/bare_window.c, the same window and GL context, one
 //     clear): medians of both and their ratio, and the game's first present
-//     of anything (the loading overlay) beside them.
+//     of anything (the loading overlay) beside them. The bare window with
+//     --draw (one program, the first frame's texture sizes, one triangle
+//     each) is spawned in the same turn: what the driver charges for the
+//     first draw, which no game avoids.
 //   - FramesAfterGate: the p99 and median time between presents over the
 //     first 120 frames of the scene and over the 480 after them (steady).
 //   - InProcess: main's windowed steps in this process (settings store
@@ -90,9 +93,13 @@ void BM_StartupProcess(benchmark::State& state) {
     const fs::path lib = FirstFrameLibrary();
     if (!fs::exists(bench::GameBinary()) || !fs::exists(lib) || !fs::exists(bench::BareWindowBinary()))
         return state.SkipWithError("build littlechores, bench_bare_window and lc_firstframe first");
-    std::vector<double> game, bare, overlay;
+    std::vector<double> game, bare, drawing, overlay;
     for (auto _ : state) {
         std::string error;
+        // The drawing window first: the process spawned just before the game
+        // stays the bare one, which leaves the driver's code as it found it.
+        const auto d = FirstFrame(bench::BareWindowBinary(), {"--draw"}, lib, kFirstPresent, error);
+        if (!d) return state.SkipWithError(error.c_str());
         const auto b = FirstFrame(bench::BareWindowBinary(), {}, lib, kFirstPresent, error);
         if (!b) return state.SkipWithError(error.c_str());
         const fs::path data = bench::FreshDir("lc-bench-startup");
@@ -104,6 +111,7 @@ void BM_StartupProcess(benchmark::State& state) {
         state.SetIterationTime(*g);
         game.push_back(*g);
         bare.push_back(*b);
+        drawing.push_back(*d);
         overlay.push_back(first);
     }
     const double g = Median(game), b = Median(bare);
@@ -111,6 +119,7 @@ void BM_StartupProcess(benchmark::State& state) {
     state.counters["first present ms"] = Median(overlay) * 1e3;  // the loading overlay
     state.counters["first present ratio"] = b > 0 ? Median(overlay) / b : 0;
     state.counters["bare window ms"] = b * 1e3;
+    state.counters["drawing window ms"] = Median(drawing) * 1e3;
     state.counters["ratio"] = b > 0 ? g / b : 0;
     state.counters["game min ms"] = *std::min_element(game.begin(), game.end()) * 1e3;
     state.counters["game max ms"] = *std::max_element(game.begin(), game.end()) * 1e3;

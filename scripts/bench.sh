@@ -108,6 +108,12 @@ if s:
         "<= 1.5x bare window + 2 s gate", verdict(b and g <= 1.5 * b + GATE_MS), "ms",
         note=spread + "; %.0f ms after the gate's 2 s" % (g - o - GATE_MS) if o else spread)
     row("first present (the loading overlay)", o, b, "<= 1.5x bare window", verdict(b and o and o / b <= 1.5), "ms")
+    # The bare window that also draws once: what the driver charges before any
+    # first picture. Shown for reading the row above, no target of its own.
+    d = s.get("drawing window ms")
+    if d:
+        row("  drawing window: first present (bare + one program, one draw)", d, b, "", None, "ms",
+            note="game's first present %.2fx this" % (o / d) if o else "")
 else:
     row("first frame of the level and HUD (spawn to present)", None, None, "<= 1.5x bare window + 2 s gate", None,
         "ms", note="no result")
@@ -124,8 +130,10 @@ if p:
 
 # Memory.
 rss = load("peak_rss")
-bare = first(rss, "BM_PeakRssBareWindow")
+bare = first(rss, "BM_PeakRssBareWindow/8/0")
 bare_mb = bare.get("VmHWM MB") if bare else None
+drawing = first(rss, "BM_PeakRssBareWindow/8/1")
+drawing_mb = drawing.get("VmHWM MB") if drawing else None
 for b in find(rss, "BM_PeakRssWindowed"):
     secs = b["name"].split("/")[1] if "/" in b["name"] else "?"
     mb = b.get("VmHWM MB")
@@ -134,6 +142,9 @@ for b in find(rss, "BM_PeakRssWindowed"):
         note="anon %.0f MB, files %.0f MB" % (b.get("RssAnon MB", 0), b.get("RssFile MB", 0)))
 if not find(rss, "BM_PeakRssWindowed"):
     row("windowed peak RSS", None, bare_mb, "<= bare + 40 MB", None, "MB", note="no result")
+if drawing_mb:
+    row("  drawing window: peak RSS (bare + one program, one draw)", drawing_mb, bare_mb, "", None, "MB",
+        note="the driver's shader machinery and the first frame's textures")
 
 autoplay = load("autoplay_speed")
 a = first(autoplay, "BM_AutoplayBinary")
