@@ -27,30 +27,30 @@ typedef void(APIENTRY* ClearFn)(GLbitfield);
 #endif
 
 // The entry points --draw needs, looked up once the context is current.
-#define DRAW_FUNCTIONS(X)                                                                      \
-    X(GLuint, glCreateShader, (GLenum))                                                        \
-    X(void, glShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*))             \
-    X(void, glCompileShader, (GLuint))                                                         \
-    X(void, glGetShaderiv, (GLuint, GLenum, GLint*))                                           \
-    X(GLuint, glCreateProgram, (void))                                                         \
-    X(void, glAttachShader, (GLuint, GLuint))                                                  \
-    X(void, glLinkProgram, (GLuint))                                                           \
-    X(void, glGetProgramiv, (GLuint, GLenum, GLint*))                                          \
-    X(void, glUseProgram, (GLuint))                                                            \
-    X(void, glGenVertexArrays, (GLsizei, GLuint*))                                             \
-    X(void, glBindVertexArray, (GLuint))                                                       \
-    X(void, glGenBuffers, (GLsizei, GLuint*))                                                  \
-    X(void, glBindBuffer, (GLenum, GLuint))                                                    \
-    X(void, glBufferData, (GLenum, GLsizeiptr, const void*, GLenum))                           \
-    X(void, glEnableVertexAttribArray, (GLuint))                                               \
-    X(void, glVertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))   \
-    X(void, glGenTextures, (GLsizei, GLuint*))                                                 \
-    X(void, glBindTexture, (GLenum, GLuint))                                                   \
-    X(void, glTexParameteri, (GLenum, GLenum, GLint))                                          \
-    X(void, glPixelStorei, (GLenum, GLint))                                                    \
+#define DRAW_FUNCTIONS(X)                                                                               \
+    X(GLuint, glCreateShader, (GLenum))                                                                 \
+    X(void, glShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*))                      \
+    X(void, glCompileShader, (GLuint))                                                                  \
+    X(void, glGetShaderiv, (GLuint, GLenum, GLint*))                                                    \
+    X(GLuint, glCreateProgram, (void))                                                                  \
+    X(void, glAttachShader, (GLuint, GLuint))                                                           \
+    X(void, glLinkProgram, (GLuint))                                                                    \
+    X(void, glGetProgramiv, (GLuint, GLenum, GLint*))                                                   \
+    X(void, glUseProgram, (GLuint))                                                                     \
+    X(void, glGenVertexArrays, (GLsizei, GLuint*))                                                      \
+    X(void, glBindVertexArray, (GLuint))                                                                \
+    X(void, glGenBuffers, (GLsizei, GLuint*))                                                           \
+    X(void, glBindBuffer, (GLenum, GLuint))                                                             \
+    X(void, glBufferData, (GLenum, GLsizeiptr, const void*, GLenum))                                    \
+    X(void, glEnableVertexAttribArray, (GLuint))                                                        \
+    X(void, glVertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))            \
+    X(void, glGenTextures, (GLsizei, GLuint*))                                                          \
+    X(void, glBindTexture, (GLenum, GLuint))                                                            \
+    X(void, glTexParameteri, (GLenum, GLenum, GLint))                                                   \
+    X(void, glPixelStorei, (GLenum, GLint))                                                             \
     X(void, glTexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)) \
-    X(void, glEnable, (GLenum))                                                                \
-    X(void, glBlendFunc, (GLenum, GLenum))                                                     \
+    X(void, glEnable, (GLenum))                                                                         \
+    X(void, glBlendFunc, (GLenum, GLenum))                                                              \
     X(void, glDrawArrays, (GLenum, GLint, GLsizei))
 
 #define DECLARE(ret, name, args) static ret(APIENTRY* p_##name) args;
@@ -58,10 +58,10 @@ DRAW_FUNCTIONS(DECLARE)
 #undef DECLARE
 
 static int LoadDrawFunctions(void) {
-#define LOAD(ret, name, args)                                                \
+#define LOAD(ret, name, args)                                              \
     if (!(p_##name = (ret(APIENTRY*) args)SDL_GL_GetProcAddress(#name))) { \
-        fprintf(stderr, "bare_window: no %s\n", #name);                     \
-        return 0;                                                            \
+        fprintf(stderr, "bare_window: no %s\n", #name);                    \
+        return 0;                                                          \
     }
     DRAW_FUNCTIONS(LOAD)
 #undef LOAD
@@ -87,8 +87,8 @@ static GLuint Texture(int size, GLenum format, int texelBytes, int levels) {
     p_glBindTexture(GL_TEXTURE_2D, texture);
     p_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int level = 0, s = size; s >= 1 && (level == 0 || levels); ++level, s /= 2)
-        p_glTexImage2D(GL_TEXTURE_2D, level, (GLint)format, s, s, 0, format == GL_R8 ? GL_RED : GL_RG,
-                       GL_UNSIGNED_BYTE, texels);
+        p_glTexImage2D(GL_TEXTURE_2D, level, (GLint)format, s, s, 0, format == GL_R8 ? GL_RED : GL_RG, GL_UNSIGNED_BYTE,
+                       texels);
     free(texels);
     p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     p_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
