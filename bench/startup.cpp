@@ -6,7 +6,7 @@
 //     prints the time of the first SDL_GL_SwapWindow and of the first one
 //     after the game's mark; stopped with SIGTERM. Spawned in turn with the
 //     bare window (bench/bare_window.c, the same window and GL context, one
-//     clear): medians of both and their ratio, and the game's first present
+//     clear), in a shuffled order each turn: medians of both and their ratio, and the game's first present
 //     of anything (the loading overlay) beside them. The bare window with
 //     --draw (one program, the first frame's texture sizes, one triangle
 //     each) is spawned in the same turn: what the driver charges for the
@@ -27,7 +27,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,20 +96,29 @@ void BM_StartupProcess(benchmark::State& state) {
     if (!fs::exists(bench::GameBinary()) || !fs::exists(lib) || !fs::exists(bench::BareWindowBinary()))
         return state.SkipWithError("build littlechores, bench_bare_window and lc_firstframe first");
     std::vector<double> game, bare, drawing, overlay;
+    // Each turn spawns the three in a shuffled order: what a process finds in
+    // the page cache depends on the one before it (the drawing window leaves
+    // the driver's code warm, the bare window does not touch it), and a fixed
+    // order would hand one of them the same advantage every turn.
+    std::mt19937 shuffle(21);
     for (auto _ : state) {
         std::string error;
-        // The drawing window first: the process spawned just before the game
-        // stays the bare one, which leaves the driver's code as it found it.
-        const auto d = FirstFrame(bench::BareWindowBinary(), {"--draw"}, lib, kFirstPresent, error);
-        if (!d) return state.SkipWithError(error.c_str());
-        const auto b = FirstFrame(bench::BareWindowBinary(), {}, lib, kFirstPresent, error);
-        if (!b) return state.SkipWithError(error.c_str());
-        const fs::path data = bench::FreshDir("lc-bench-startup");
+        std::optional<double> b, d, g;
         double first = 0;
-        const auto g =
-            FirstFrame(bench::GameBinary(), {"--data-dir", data.string()}, lib, kScenePresent, error, &first);
-        fs::remove_all(data);
-        if (!g) return state.SkipWithError(error.c_str());
+        int order[] = {0, 1, 2};
+        std::shuffle(std::begin(order), std::end(order), shuffle);
+        for (const int which : order) {
+            if (which == 0) {
+                b = FirstFrame(bench::BareWindowBinary(), {}, lib, kFirstPresent, error);
+            } else if (which == 1) {
+                d = FirstFrame(bench::BareWindowBinary(), {"--draw"}, lib, kFirstPresent, error);
+            } else {
+                const fs::path data = bench::FreshDir("lc-bench-startup");
+                g = FirstFrame(bench::GameBinary(), {"--data-dir", data.string()}, lib, kScenePresent, error, &first);
+                fs::remove_all(data);
+            }
+            if (!error.empty()) return state.SkipWithError(error.c_str());
+        }
         state.SetIterationTime(*g);
         game.push_back(*g);
         bare.push_back(*b);
@@ -126,7 +137,7 @@ void BM_StartupProcess(benchmark::State& state) {
     state.counters["bare min ms"] = *std::min_element(bare.begin(), bare.end()) * 1e3;
     state.counters["bare max ms"] = *std::max_element(bare.begin(), bare.end()) * 1e3;
 }
-BENCHMARK(BM_StartupProcess)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupProcess)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // Whatever start-up leaves for later must not land in the first frames of
 // the level: their p99 beside the p99 of the frames that follow.
