@@ -6,11 +6,11 @@
 //     prints the time of the first SDL_GL_SwapWindow and of the first one
 //     after the game's mark; stopped with SIGTERM. Spawned in turn with the
 //     bare window (bench/bare_window.c, the same window and GL context, one
-//     clear), in a shuffled order each turn: medians of both and their ratio, and the game's first present
-//     of anything (the loading overlay) beside them. The bare window with
-//     --draw (one program, the first frame's texture sizes, one triangle
-//     each) is spawned in the same turn: what the driver charges for the
-//     first draw, which no game avoids.
+//     clear) and the bare window with --draw (one program, the first frame's
+//     texture sizes, one triangle each: what the driver charges for the first
+//     draw, which no game avoids), in a shuffled order each turn: medians and
+//     the ratio to the bare window, and the game's first present of anything
+//     (the loading overlay) beside them.
 //   - FramesAfterGate: the p99 and median time between presents over the
 //     first 120 frames of the scene and over the 480 after them (steady).
 //   - InProcess: main's windowed steps in this process (settings store
