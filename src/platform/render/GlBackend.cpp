@@ -463,7 +463,8 @@ std::unique_ptr<GlBackend> GlBackend::Create(bool gles) {
     if (!gl::Load()) return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->immutableStorage =
-        glTexStorage2D && (gles ? gl::Version() >= 30 : gl::Version() >= 42 || gl::HasExtension("GL_ARB_texture_storage"));
+        glTexStorage2D &&
+        (gles ? gl::Version() >= 30 : gl::Version() >= 42 || gl::HasExtension("GL_ARB_texture_storage"));
     impl->mesh.id = Link(header, kMeshVertex, kMeshFragment);
     impl->flat.id = Link(header, kFlatVertex, kFlatFragment);
     if (!impl->mesh.id || !impl->flat.id) return nullptr;

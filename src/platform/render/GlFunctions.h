@@ -10,75 +10,74 @@
 #include <GL/glcorearb.h>
 
 // Entries a context of either kind must have.
-#define LC_GL_REQUIRED(X) \
-    X(PFNGLACTIVETEXTUREPROC, ActiveTexture) \
-    X(PFNGLATTACHSHADERPROC, AttachShader) \
-    X(PFNGLBINDBUFFERPROC, BindBuffer) \
-    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer) \
-    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer) \
-    X(PFNGLBINDTEXTUREPROC, BindTexture) \
-    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray) \
-    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate) \
-    X(PFNGLBUFFERDATAPROC, BufferData) \
-    X(PFNGLBUFFERSUBDATAPROC, BufferSubData) \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus) \
-    X(PFNGLCLEARPROC, Clear) \
-    X(PFNGLCLEARCOLORPROC, ClearColor) \
-    X(PFNGLCOMPILESHADERPROC, CompileShader) \
-    X(PFNGLCREATEPROGRAMPROC, CreateProgram) \
-    X(PFNGLCREATESHADERPROC, CreateShader) \
-    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers) \
-    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers) \
-    X(PFNGLDELETEPROGRAMPROC, DeleteProgram) \
-    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers) \
-    X(PFNGLDELETESHADERPROC, DeleteShader) \
-    X(PFNGLDELETETEXTURESPROC, DeleteTextures) \
-    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays) \
-    X(PFNGLDEPTHMASKPROC, DepthMask) \
-    X(PFNGLDISABLEPROC, Disable) \
-    X(PFNGLDRAWARRAYSPROC, DrawArrays) \
-    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced) \
-    X(PFNGLENABLEPROC, Enable) \
+#define LC_GL_REQUIRED(X)                                        \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                     \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                       \
+    X(PFNGLBINDBUFFERPROC, BindBuffer)                           \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                 \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)               \
+    X(PFNGLBINDTEXTUREPROC, BindTexture)                         \
+    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                 \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)             \
+    X(PFNGLBUFFERDATAPROC, BufferData)                           \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                     \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)   \
+    X(PFNGLCLEARPROC, Clear)                                     \
+    X(PFNGLCLEARCOLORPROC, ClearColor)                           \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                     \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                     \
+    X(PFNGLCREATESHADERPROC, CreateShader)                       \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                     \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)           \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                     \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)         \
+    X(PFNGLDELETESHADERPROC, DeleteShader)                       \
+    X(PFNGLDELETETEXTURESPROC, DeleteTextures)                   \
+    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)           \
+    X(PFNGLDEPTHMASKPROC, DepthMask)                             \
+    X(PFNGLDISABLEPROC, Disable)                                 \
+    X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)     \
+    X(PFNGLENABLEPROC, Enable)                                   \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
-    X(PFNGLFINISHPROC, Finish) \
-    X(PFNGLFLUSHPROC, Flush) \
+    X(PFNGLFINISHPROC, Finish)                                   \
+    X(PFNGLFLUSHPROC, Flush)                                     \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer) \
-    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D) \
-    X(PFNGLGENBUFFERSPROC, GenBuffers) \
-    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers) \
-    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers) \
-    X(PFNGLGENTEXTURESPROC, GenTextures) \
-    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays) \
-    X(PFNGLGETERRORPROC, GetError) \
-    X(PFNGLGETINTEGERVPROC, GetIntegerv) \
-    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog) \
-    X(PFNGLGETPROGRAMIVPROC, GetProgramiv) \
-    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog) \
-    X(PFNGLGETSHADERIVPROC, GetShaderiv) \
-    X(PFNGLGETSTRINGPROC, GetString) \
-    X(PFNGLGETSTRINGIPROC, GetStringi) \
-    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation) \
-    X(PFNGLLINKPROGRAMPROC, LinkProgram) \
-    X(PFNGLPIXELSTOREIPROC, PixelStorei) \
-    X(PFNGLREADPIXELSPROC, ReadPixels) \
-    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage) \
-    X(PFNGLSCISSORPROC, Scissor) \
-    X(PFNGLSHADERSOURCEPROC, ShaderSource) \
-    X(PFNGLTEXIMAGE2DPROC, TexImage2D) \
-    X(PFNGLTEXPARAMETERIPROC, TexParameteri) \
-    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D) \
-    X(PFNGLUNIFORM1FPROC, Uniform1f) \
-    X(PFNGLUNIFORM1IPROC, Uniform1i) \
-    X(PFNGLUNIFORM3FPROC, Uniform3f) \
-    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv) \
-    X(PFNGLUSEPROGRAMPROC, UseProgram) \
-    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor) \
-    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer) \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)       \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                           \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                 \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)               \
+    X(PFNGLGENTEXTURESPROC, GenTextures)                         \
+    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                 \
+    X(PFNGLGETERRORPROC, GetError)                               \
+    X(PFNGLGETINTEGERVPROC, GetIntegerv)                         \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)             \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                       \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)               \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv)                         \
+    X(PFNGLGETSTRINGPROC, GetString)                             \
+    X(PFNGLGETSTRINGIPROC, GetStringi)                           \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)           \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                         \
+    X(PFNGLPIXELSTOREIPROC, PixelStorei)                         \
+    X(PFNGLREADPIXELSPROC, ReadPixels)                           \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)         \
+    X(PFNGLSCISSORPROC, Scissor)                                 \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                       \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                           \
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                     \
+    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                     \
+    X(PFNGLUNIFORM1FPROC, Uniform1f)                             \
+    X(PFNGLUNIFORM1IPROC, Uniform1i)                             \
+    X(PFNGLUNIFORM3FPROC, Uniform3f)                             \
+    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)               \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                           \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)         \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)         \
     X(PFNGLVIEWPORTPROC, Viewport)
 
 // Entries the backend uses only where the context reports them.
-#define LC_GL_OPTIONAL(X) \
-    X(PFNGLTEXSTORAGE2DPROC, TexStorage2D)
+#define LC_GL_OPTIONAL(X) X(PFNGLTEXSTORAGE2DPROC, TexStorage2D)
 
 namespace engine::gl {
 
