@@ -9,7 +9,6 @@
 //   build/release/bench/bench_render_frame
 // The GL cases run on SDL's offscreen driver (no display needed).
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <cstdlib>
 
@@ -21,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlFunctions.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderWorld.h"

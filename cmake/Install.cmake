@@ -41,8 +41,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Small chore-shaped puzzle levels")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The library dependencies are read off the binary and the modules
-# (dpkg-shlibdeps); the fonts are a data package the text renderer loads at
-# run time.
+# (dpkg-shlibdeps): sqlite, zlib and stb are linked in from their static
+# archives, so they are not among them. The fonts are a data package the text
+# renderer loads at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config ninja-build
-  libsdl2-dev libepoxy-dev libglm-dev libstb-dev fonts-dejavu-core
+  libsdl2-dev libgl-dev libglm-dev libstb-dev fonts-dejavu-core
   libbullet-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   xvfb xauth libgl1-mesa-dri libegl-mesa0

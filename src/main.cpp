@@ -6,6 +6,8 @@
 // the fixed 1/60 s clock. --screenshot renders through a window on SDL's
 // offscreen driver (no display needed) on the fixed clock, and exits. --demo-render shows the
 // renderer and UI toolkit instead of the game.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +47,10 @@ constexpr float kDefaultHeadlessSeconds = 10;
 constexpr int kNoDisplayAutoplayLevels = 10;
 // Game-time allowance per level before a stuck autoplay run is stopped.
 constexpr float kAutoplaySecondsPerLevel = 300;
+// Threads beyond this share arenas. One or two keep about 4 MB less resident
+// in a window than glibc's default of eight per core; frame and autoplay speed
+// were the same.
+constexpr int kMallocArenas = 2;
 
 // The game scene, or the debug scene --scene names. Null (logged) when the
 // template is missing or broken; the caller exits cleanly.
@@ -138,6 +144,11 @@ int RunWindowed(const CommandLineOptions& o, const GameOptions& g) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // glibc gives every thread that allocates an arena of its own, and a window
+    // has some thirty-five (most of them the GL driver's) each keeping its
+    // arena's pages. Set before any thread exists; MALLOC_ARENA_MAX in the
+    // environment still decides when given.
+    if (!std::getenv("MALLOC_ARENA_MAX")) mallopt(M_ARENA_MAX, kMallocArenas);
     // Who the engine runs as comes first: the data folder and --help are named after it.
     engine::Application::SetIdentity(GameIdentity());
     CommandLineOptions o;

@@ -2,7 +2,8 @@
 // after the first upload and after a texture changes, when its levels are
 // sampled minified, and when a change needs storage of another shape (size
 // kept, mipmaps switched on or off); and the context lent to a worker at
-// start-up, whether the worker warms it or cannot take it.
+// start-up, whether the worker warms it or cannot take it; the version and
+// extensions the backend decides its texture storage by.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "platform/app/GameWindow.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/GlBackend.h"
+#include "platform/render/GlFunctions.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Texture.h"
 
@@ -120,6 +122,21 @@ TEST_F(TextureUpload, DrawsOnceTheLentContextIsBack) {
         EXPECT_TRUE(reclaimed) << c.what;
         EXPECT_TRUE(Shows(Draw(texture, 2), c.fill)) << c.what << ", minified";
     }
+}
+
+TEST_F(TextureUpload, TheContextReportsItsVersionAndExtensions) {
+    window.Present();  // takes the lent context back
+    // SDL asked for 3.3 core (or GLES 3.0); the driver may give more.
+    EXPECT_GE(gl::Version(), 30);
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    ASSERT_GT(count, 0);
+    const auto* last = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(count - 1)));
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(gl::HasExtension(last));
+    // Neither a prefix of a listed name nor one that is absent.
+    EXPECT_FALSE(gl::HasExtension("GL_ARB"));
+    EXPECT_FALSE(gl::HasExtension("GL_LC_no_such_extension"));
 }
 
 }  // namespace

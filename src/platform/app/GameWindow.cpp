@@ -3,8 +3,6 @@
 #include "platform/app/Application.h"
 #include "platform/app/WindowPlacement.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
@@ -16,6 +14,7 @@
 #include "platform/input/SdlInput.h"
 #include "platform/render/Font.h"
 #include "platform/render/GlBackend.h"
+#include "platform/render/GlFunctions.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Shapes.h"

@@ -1,7 +1,5 @@
 #include "platform/render/GlBackend.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/render/GlFunctions.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
 
@@ -461,9 +460,11 @@ struct GlBackend::Impl {
 
 std::unique_ptr<GlBackend> GlBackend::Create(bool gles) {
     const std::string header = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+    if (!gl::Load()) return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->immutableStorage =
-        gles ? epoxy_gl_version() >= 30 : epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
+        glTexStorage2D &&
+        (gles ? gl::Version() >= 30 : gl::Version() >= 42 || gl::HasExtension("GL_ARB_texture_storage"));
     impl->mesh.id = Link(header, kMeshVertex, kMeshFragment);
     impl->flat.id = Link(header, kFlatVertex, kFlatFragment);
     if (!impl->mesh.id || !impl->flat.id) return nullptr;
