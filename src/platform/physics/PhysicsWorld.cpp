@@ -132,6 +132,14 @@ void PhysicsWorld::Step(float dt) {
     if (refilter_) RefilterPairs();
     Flush();
     PushState(dt);
+    // As CollectContacts will find, unless Bullet changes a manifold of a
+    // world with nothing awake: then no pair is walked.
+    const bool restExpected = allKept_ && bodyEdits_ == keptEdits_ && pushedBodies_ == 0 && activeBodies_ == 0;
+    if (restExpected) {
+        heardStale_ = true;
+    } else {
+        MarkHeardBodies();
+    }
     lastDt_ = dt;
     world_->stepSimulation(dt, 0, dt);
     PullState();
