@@ -11,6 +11,11 @@
 
 namespace engine {
 
+namespace {
+constexpr int kManifoldPool = 2048;
+constexpr int kAlgorithmPool = 4096;
+}  // namespace
+
 struct PhysicsFilter final : btOverlapFilterCallback {
     explicit PhysicsFilter(const PhysicsWorld& w) : world(w) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -27,14 +32,19 @@ struct PhysicsFilter final : btOverlapFilterCallback {
     const PhysicsWorld& world;
 };
 
-PhysicsWorld::PhysicsWorld() : runtime_(Runtime::TryCurrent()) {
-    // Bullet's default pool holds 4096 contact manifolds, written through when
-    // made: over 3 MB resident where our levels touch a few hundred (the
-    // 500-body benchmark pile, 1,400). Past a pool's end Bullet takes memory
-    // from the heap, so a larger level still works.
+btDefaultCollisionConstructionInfo PhysicsWorld::CollisionPools() {
+    // Bullet's default pools hold 4096 manifolds and 4096 algorithms, written
+    // through when made: about 3 MB resident where our levels touch a few
+    // hundred (the 500-body benchmark pile, 1,400). Past a pool's end Bullet
+    // takes memory from the heap, so a larger level still works.
     btDefaultCollisionConstructionInfo pools;
-    pools.m_defaultMaxPersistentManifoldPoolSize = 2048;
-    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
+    pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+    return pools;
+}
+
+PhysicsWorld::PhysicsWorld() : runtime_(Runtime::TryCurrent()) {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(CollisionPools());
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -21,6 +21,7 @@ class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
+struct btDefaultCollisionConstructionInfo;
 class btDiscreteDynamicsWorld;
 class btManifoldPoint;
 class btPersistentManifold;
@@ -68,6 +69,10 @@ public:
     void ApplyTorqueImpulse(Rigidbody& rb, const Vector3& torqueImpulse) override;
 
     size_t bodyCount() const { return bodies_.size(); }
+
+    // The sizes of Bullet's manifold and algorithm pools every world is made
+    // with (the benchmark's raw Bullet world takes the same).
+    static btDefaultCollisionConstructionInfo CollisionPools();
 
 private:
     struct PairState;
