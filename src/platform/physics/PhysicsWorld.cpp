@@ -144,8 +144,9 @@ void PhysicsWorld::Step(float dt) {
     if (refilter_) RefilterPairs();
     Flush();
     PushState(dt);
-    // As CollectContacts will find, unless Bullet changes a manifold of a
-    // world with nothing awake: then no pair is walked.
+    // A step that will find the world at rest (CollectContacts) walks no
+    // pair, so who hears each body can wait; should Bullet change a manifold
+    // after all, the walk marks them first.
     const bool restExpected = allKept_ && bodyEdits_ == keptEdits_ && pushedBodies_ == 0 && activeBodies_ == 0;
     if (restExpected) {
         heardStale_ = true;
