@@ -11,11 +11,12 @@
 // Ours, each step: builds pending bodies, checks every body for edited
 // collider and rigidbody fields, moved Transforms and queued forces (a
 // sleeping body with none is not pushed into), steps, writes awake bodies'
-// poses and velocities back, turns the manifolds into contact pairs (quiet
-// ones are kept without reading their points) and delivers enter/stay/exit
-// to every component of both objects; Bullet also calls our layer filter on
-// new pairs and our material mixing on contact points, and holds 2048
-// manifolds in its pool. Raw: stepSimulation alone, Bullet's defaults.
+// poses and velocities back, and walks the manifolds: the pile's objects hold
+// nothing but their collider and rigidbody, so no one hears their contacts
+// and no pair is followed (OurHeardWorldStep gives every sphere a listener,
+// to time the pairs' enter/stay/exit as well); Bullet also calls our layer filter on
+// new pairs and our material mixing on contact points. Raw: stepSimulation
+// alone, Bullet's defaults but for the pools' sizes, which are our world's.
 // On a busy machine run it with
 // --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 // (scripts/bench.sh does) so both sides see the same load.
@@ -96,12 +97,23 @@ void AddSpheres(int count) {
     }
 }
 
-void OurWorldStep(benchmark::State& state) {
+// Hears every contact of its object and does nothing with it.
+class Listener : public engine::Component {
+public:
+    void OnCollisionEnter(const engine::Collision& c) override { heard += c.contactCount(); }
+    void OnCollisionStay(const engine::Collision& c) override { heard += c.contactCount(); }
+    int heard = 0;
+};
+
+void StepPile(benchmark::State& state, bool heard) {
     using namespace engine;
     Runtime runtime(std::make_unique<FixedStepClock>(kStep));
     PhysicsWorld& world = runtime.Service<PhysicsWorld>();
     AddContainer();
     AddSpheres(int(state.range(0)));
+    if (heard)
+        for (const auto& root : runtime.scene().roots())
+            if (root->GetComponent<Rigidbody>()) root->AddComponent<Listener>();
     std::vector<Rigidbody*> spheres;
     for (const auto& root : runtime.scene().roots())
         if (auto* rb = root->GetComponent<Rigidbody>()) spheres.push_back(rb);
@@ -125,6 +137,9 @@ void OurWorldStep(benchmark::State& state) {
     state.counters["bullet allocs/step"] =
         static_cast<double>(bulletAllocations.load() - bulletBefore) / static_cast<double>(steps);
 }
+
+void OurWorldStep(benchmark::State& state) { StepPile(state, false); }
+void OurHeardWorldStep(benchmark::State& state) { StepPile(state, true); }
 
 // A settled pile beside a lone static block that changes its height every
 // step (a pressed button, a tweened wall) and a ray cast every step, as the
@@ -160,7 +175,8 @@ void OurStepWithRayAndScaling(benchmark::State& state) {
 
 // The same container and spheres in raw Bullet.
 struct RawPile {
-    btDefaultCollisionConfiguration config;
+    // Bullet's pools as large as our world's.
+    btDefaultCollisionConfiguration config{engine::PhysicsWorld::CollisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -287,6 +303,7 @@ constexpr int kTimedSteps100 = 20000;
 constexpr int kTimedSteps500 = 400;
 BENCHMARK(OurWorldStep)->Arg(100)->Iterations(kTimedSteps100)->Unit(benchmark::kMillisecond);
 BENCHMARK(OurWorldStep)->Arg(500)->Iterations(kTimedSteps500)->Unit(benchmark::kMillisecond);
+BENCHMARK(OurHeardWorldStep)->Arg(500)->Iterations(kTimedSteps500)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawBulletStep)->Arg(100)->Iterations(kTimedSteps100)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawBulletStep)->Arg(500)->Iterations(kTimedSteps500)->Unit(benchmark::kMillisecond);
 BENCHMARK(PairedSteps)->Args({100, kTimedSteps100})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -70,6 +70,12 @@ void CallHook(Component& c, const char* hook, F&& fn) {
 // Only solid bodies report collisions, and those are main bodies or static.
 Vector3 VelocityOf(const PhysicsBody& body) { return body.isMain ? body.velocityAtStep : Vector3(0.0f); }
 
+// What a body's Bullet object says of who hears its contacts (its user index;
+// Bullet's default, -1, is taken as heard).
+constexpr int kHeard = 0;
+constexpr int kUnheard = 1;
+constexpr int kNewlyHeard = 2;  // unheard until this step's marking
+
 }  // namespace
 
 void PhysicsWorld::InstallMaterialCallback() {
@@ -82,6 +88,83 @@ bool PhysicsWorld::MixesOnObject(const PhysicsBody& body) {
     if (body.compound || body.colliders.size() != 1) return false;
     const PhysicMaterial& m = body.colliders.front()->material;
     return m.staticFriction == m.dynamicFriction;
+}
+
+// --- who hears a body -----------------------------------------------------------
+
+// A body whose objects hold nothing but its own collider and rigidbody is
+// heard by no one: their contact hooks are final and empty. The walk passes
+// over a manifold between two such bodies, as raw Bullet would, and follows
+// no pair for it. A trigger or a compound (whose manifold may stand for
+// several pairs) is always followed.
+bool PhysicsWorld::Unheard(const PhysicsBody& body) {
+    if (body.trigger || body.compound || body.colliders.size() != 1) return false;
+    const Collider* collider = body.colliders.front();
+    const Component* rigidbody = body.rigidbody;
+    const auto holdsOnlyOwn = [&](const GameObject& o) {
+        for (const auto& c : o.components())
+            if (c.get() != collider && c.get() != rigidbody) return false;
+        return true;
+    };
+    const GameObject& object = collider->gameObject();
+    if (!holdsOnlyOwn(object)) return false;
+    return !body.rigidbody || &body.rigidbody->gameObject() == &object || holdsOnlyOwn(body.rigidbody->gameObject());
+}
+
+void PhysicsWorld::MarkHeardBodies() {
+    heardStale_ = false;
+    bool newlyHeard = false;
+    for (auto& body : bodies_) {
+        btCollisionObject& o = *body->object;
+        if (Unheard(*body)) {
+            o.setUserIndex(kUnheard);
+            continue;
+        }
+        const bool becomes = o.getUserIndex() == kUnheard;
+        newlyHeard |= becomes;
+        o.setUserIndex(becomes ? kNewlyHeard : kHeard);
+    }
+    if (newlyHeard) FollowNewlyHeardPairs();
+}
+
+// A body someone starts to hear (a listener was added to one of its objects)
+// may touch others while no pair is followed: Bullet's manifolds still hold
+// the points of the last step. Those pairs were in contact then, so they are
+// followed as touching pairs, as if heard all along: they stay (or keep quiet
+// while asleep) and exit, and do not enter.
+void PhysicsWorld::FollowNewlyHeardPairs() {
+    const auto passedOver = [](int mark) { return mark == kUnheard || mark == kNewlyHeard; };
+    for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+        btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
+        if (m.getNumContacts() == 0) continue;
+        const int mark0 = m.getBody0()->getUserIndex();
+        const int mark1 = m.getBody1()->getUserIndex();
+        if ((mark0 != kNewlyHeard && mark1 != kNewlyHeard) || !passedOver(mark0) || !passedOver(mark1)) continue;
+        const PhysicsBody* b0 = PhysicsBody::Of(m.getBody0());
+        const PhysicsBody* b1 = PhysicsBody::Of(m.getBody1());
+        if (!b0 || !b1 || CachedPair(m)) continue;
+        Collider* c0 = b0->colliders.front();
+        Collider* c1 = b1->colliders.front();
+        if (c0 == c1 || c0->worldId_ == 0 || c1->worldId_ == 0) continue;
+        const bool swapped = c0->worldId_ > c1->worldId_;
+        Collider& a = swapped ? *c1 : *c0;
+        Collider& b = swapped ? *c0 : *c1;
+        const uint64_t key = (static_cast<uint64_t>(a.worldId_) << 32) | b.worldId_;
+        if (pairIndex_.Find(key) != PairIndex::kNone) continue;
+        PairState& pair = FindOrAddPair(key, a, b, false);
+        m.m_companionIdA = pair.slot + 1;
+        pair.manifold = &m;
+        pair.swapped = swapped;
+        pair.touching = true;
+        // Seen at the last step, so that the walk reads its points afresh and
+        // a pair that parts in this step exits.
+        pair.seenStep = stepIndex_ - 1;
+        slotSeen_[static_cast<size_t>(pair.slot)] = pair.seenStep;
+    }
+    for (auto& body : bodies_)
+        if (body->object->getUserIndex() == kNewlyHeard) body->object->setUserIndex(kHeard);
+    // The world is not at rest for this step's walk: the new pairs must be seen.
+    ++bodyEdits_;
 }
 
 // --- collecting --------------------------------------------------------------------
@@ -99,6 +182,7 @@ void PhysicsWorld::CollectContacts() {
     // first step after sees them as not seen last step, so it reads their
     // manifolds again.
     if (atRest) return;
+    if (heardStale_) MarkHeardBodies();
     touched_.clear();
     bool allKept = true;
     // A manifold's pair lies wherever its slot is: asked for a few manifolds
@@ -112,7 +196,9 @@ void PhysicsWorld::CollectContacts() {
     for (int i = 0; i < manifolds; ++i) {
         if (i + kAhead < manifolds) prefetch(*dispatcher_->getManifoldByIndexInternal(i + kAhead));
         btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
-        if (m.getNumContacts() == 0 || KeepQuiet(m)) continue;
+        if (m.getNumContacts() == 0) continue;
+        if (m.getBody0()->getUserIndex() == kUnheard && m.getBody1()->getUserIndex() == kUnheard) continue;
+        if (KeepQuiet(m)) continue;
         allKept = false;
         CollectManifold(m);
     }

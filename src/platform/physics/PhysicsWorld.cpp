@@ -11,6 +11,15 @@
 
 namespace engine {
 
+namespace {
+// Bullet's pools, made and written through with the world. Fifty levels of
+// autoplay touch at most about 150 manifolds at once; past a pool's end Bullet
+// takes memory from the heap, so a larger world still works (the 500-body
+// benchmark pile holds over 2,000, and steps no slower for it).
+constexpr int kManifoldPool = 256;
+constexpr int kAlgorithmPool = 512;
+}  // namespace
+
 struct PhysicsFilter final : btOverlapFilterCallback {
     explicit PhysicsFilter(const PhysicsWorld& w) : world(w) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -27,14 +36,17 @@ struct PhysicsFilter final : btOverlapFilterCallback {
     const PhysicsWorld& world;
 };
 
-PhysicsWorld::PhysicsWorld() : runtime_(Runtime::TryCurrent()) {
-    // Bullet's default pool holds 4096 contact manifolds, written through when
-    // made: over 3 MB resident where our levels touch a few hundred (the
-    // 500-body benchmark pile, 1,400). Past a pool's end Bullet takes memory
-    // from the heap, so a larger level still works.
+btDefaultCollisionConstructionInfo PhysicsWorld::CollisionPools() {
+    // Bullet's default pools hold 4096 manifolds and 4096 algorithms: about
+    // 3 MB resident in every run, for a few dozen bodies.
     btDefaultCollisionConstructionInfo pools;
-    pools.m_defaultMaxPersistentManifoldPoolSize = 2048;
-    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
+    pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+    return pools;
+}
+
+PhysicsWorld::PhysicsWorld() : runtime_(Runtime::TryCurrent()) {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(CollisionPools());
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -132,6 +144,15 @@ void PhysicsWorld::Step(float dt) {
     if (refilter_) RefilterPairs();
     Flush();
     PushState(dt);
+    // A step that will find the world at rest (CollectContacts) walks no
+    // pair, so who hears each body can wait; should Bullet change a manifold
+    // after all, the walk marks them first.
+    const bool restExpected = allKept_ && bodyEdits_ == keptEdits_ && pushedBodies_ == 0 && activeBodies_ == 0;
+    if (restExpected) {
+        heardStale_ = true;
+    } else {
+        MarkHeardBodies();
+    }
     lastDt_ = dt;
     world_->stepSimulation(dt, 0, dt);
     PullState();

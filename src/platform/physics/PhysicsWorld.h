@@ -21,6 +21,7 @@ class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
+struct btDefaultCollisionConstructionInfo;
 class btDiscreteDynamicsWorld;
 class btManifoldPoint;
 class btPersistentManifold;
@@ -68,6 +69,10 @@ public:
     void ApplyTorqueImpulse(Rigidbody& rb, const Vector3& torqueImpulse) override;
 
     size_t bodyCount() const { return bodies_.size(); }
+
+    // The sizes of Bullet's manifold and algorithm pools every world is made
+    // with (the benchmark's raw Bullet world takes the same).
+    static btDefaultCollisionConstructionInfo CollisionPools();
 
 private:
     struct PairState;
@@ -122,6 +127,12 @@ private:
     // contacts mix without our callback (the object's friction and restitution
     // must then be that collider's).
     static bool MixesOnObject(const PhysicsBody& body);
+    // Marks on each Bullet object whether anyone hears its body's contacts
+    // (see Unheard); the pairs of a body that starts to be heard are followed
+    // from here on as pairs already in contact.
+    void MarkHeardBodies();
+    static bool Unheard(const PhysicsBody& body);
+    void FollowNewlyHeardPairs();
     void CollectContacts();
     bool KeepQuiet(const btPersistentManifold& m);
     void CollectManifold(btPersistentManifold& m);
@@ -259,6 +270,9 @@ private:
     uint64_t pulledEdits_ = ~uint64_t{0};  // bodyEdits_ at the last PullState that looked at the bodies
     bool allKept_ = false;
     bool restingStep_ = false;
+    // A step expected to rest does not mark who hears its bodies; should it
+    // not rest after all, the contacts' walk marks them first.
+    bool heardStale_ = true;
     int keptManifolds_ = -1;
     uint64_t keptEdits_ = 0;
     std::vector<ContactPoint> scratch_;

@@ -292,3 +292,52 @@ TEST_F(PhysicsTest, APairInAFreedSlotReportsItsOwnContacts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pair where neither side listens is not followed; once one side does, it
+// is a pair that was touching all along: it stays (or keeps quiet while
+// asleep) and exits, and never enters.
+TEST_F(PhysicsTest, AListenerAddedToATouchingPairHearsItAsAlreadyInContact) {
+    struct Case {
+        const char* name;
+        bool onFloor;  // the listener goes on the floor rather than the ball
+        int settle;    // steps before it is added: 150 puts the ball to sleep
+        bool thrownAtOnce;
+    };
+    const std::vector<Case> cases{
+        {"ball, awake", false, 20, false},
+        {"ball, asleep", false, 150, false},
+        {"floor, awake", true, 20, false},
+        {"ball, awake, thrown off at once", false, 20, true},
+        {"floor, asleep, thrown off at once", true, 150, true},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const float x = 10.0f * static_cast<float>(i);
+        GameObject* floor = Box("Floor", {x, -0.5f, 0}, {4, 1, 4});
+        GameObject* ball = Ball("Ball", {x, 0.5f, 0});
+        auto* body = ball->GetComponent<Rigidbody>();
+        Steps(c.settle);
+        const bool asleep = c.settle >= 150;
+        ASSERT_EQ(body->IsSleeping(), asleep);
+        auto* log = (c.onFloor ? floor : ball)->AddComponent<Recorder>();
+        const std::string other = c.onFloor ? "Ball" : "Floor";
+        if (!c.thrownAtOnce) {
+            Steps(5);
+            EXPECT_EQ(log->Phases(), asleep ? Strings{} : Strings{"CollisionStay " + other});
+            body->WakeUp();
+            Steps(1);
+            EXPECT_EQ(log->Phases(), Strings{"CollisionStay " + other});
+        }
+        body->velocity = {0, 8, 0};
+        Steps(5);  // well up, not down again yet
+        EXPECT_EQ(log->Count("CollisionEnter " + other), 0);
+        EXPECT_EQ(log->Count("CollisionExit " + other), 1);
+        ASSERT_FALSE(log->entries.empty());
+        EXPECT_EQ(log->entries.back().text, "CollisionExit " + other);
+    }
+}
+
+}  // namespace
