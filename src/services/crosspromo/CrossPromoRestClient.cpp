@@ -39,9 +39,16 @@ CrossPromoRestClient* CrossPromoRestClient::CreateHostObject(InitCompleteCallbac
 
 void CrossPromoRestClient::Awake() { _queueDownload = std::make_unique<RoutineQueue>(*this); }
 
-std::string CrossPromoRestClient::RequestUrl() const {
-    return baseUrl + "/?bundleId=" + engine::Application::identifier() + "&os=" + os +
-           "&filesInCache=" + SerializerUtils::VideosFromCache();
+const std::string& CrossPromoRestClient::RequestUrl() const {
+    const std::string& bundle = engine::Application::identifier();
+    if (_urlPrefix.empty() || _urlBase != baseUrl || _urlBundle != bundle) {
+        _urlBase = baseUrl;
+        _urlBundle = bundle;
+        _urlPrefix = baseUrl + "/?bundleId=" + bundle + "&os=" + os + "&filesInCache=";
+    }
+    _url.assign(_urlPrefix);
+    SerializerUtils::AppendVideosFromCache(_url);
+    return _url;
 }
 
 void CrossPromoRestClient::GetGameInfoAndDownload() {
@@ -107,8 +114,13 @@ engine::Routine CrossPromoRestClient::StartGetGameInfo() {
     if (!response->ok()) {
         const bool noAnswer = NoAnswer(*response);
         info.HasInternet = !noAnswer;
-        VexaLog::Log(CROSS_PROMO_TAG, "Failed to retrieve game information for cross promotion " +
-                                          std::to_string(response->status) + " " + response->error);
+        // Logged on every retry while offline: the line is put together in a kept buffer.
+        static std::string message;
+        message.assign("Failed to retrieve game information for cross promotion ");
+        message += std::to_string(response->status);  // short enough to need no heap block
+        message += ' ';
+        message += response->error;
+        VexaLog::Log(CROSS_PROMO_TAG, message);
         if (response->status != 404) StartRoutine(Retry());
         co_return;
     }

@@ -44,8 +44,9 @@ public:
     // Runs `action` on the next frame.
     void WaitForFirstFrame(std::function<void()> action);
 
-    // The request address (without the token, which goes in a header).
-    std::string RequestUrl() const;
+    // The request address (without the token, which goes in a header). Only
+    // the cached files' part is built again for each request.
+    const std::string& RequestUrl() const;
     int retries() const { return _retries; }
 
     engine::Routine StartGetGameInfoAndDownload();
@@ -62,6 +63,9 @@ private:
                           std::shared_ptr<engine::HttpResponse> out);
     void RaiseInitCompleteIfNotReady();
 
+    mutable std::string _urlBase, _urlBundle;  // what the prefix was built from
+    mutable std::string _urlPrefix;            // everything up to "filesInCache="
+    mutable std::string _url;
     bool _retreiveInfo = false;
     int _retries = 1;
     std::unique_ptr<RoutineQueue> _queueDownload;
