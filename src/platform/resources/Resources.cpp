@@ -184,6 +184,7 @@ int Resources::UnloadUnusedAssets() {
     int dropped = 0;
     // Dropping one resource can release the last hold on another one.
     std::vector<std::shared_ptr<void>> doomed = std::move(s.doomed);
+    doomed.reserve(s.cache.size());  // grown at once, not step by step on the first sweep
     for (bool again = true; again;) {
         // Freed after the walk: a resource's destructor may come back here.
         for (auto it = s.cache.begin(); it != s.cache.end();) {
