@@ -33,6 +33,7 @@ namespace {
 // freed during static destruction still finds it.
 constexpr std::size_t kFrameStep = 64;
 constexpr std::size_t kFrameClasses = 64;
+constexpr std::size_t kFramesPerSlab = 8;
 struct FreeFrame {
     FreeFrame* next;
 };
@@ -53,7 +54,16 @@ void* Routine::promise_type::operator new(std::size_t size) {
             return block;
         }
     }
-    return ::operator new((cls + 1) * kFrameStep);
+    // A class runs dry when a routine of its size is started for the first
+    // time (or more of them run at once than ever before), often in the
+    // middle of a level: it is refilled with several blocks in one piece.
+    const std::size_t block = (cls + 1) * kFrameStep;
+    auto* slab = static_cast<char*>(::operator new(block* kFramesPerSlab));
+    std::lock_guard lock(freeFramesLock);
+    for (std::size_t i = kFramesPerSlab - 1; i > 0; --i) {
+        freeFrames[cls] = new (slab + i * block) FreeFrame{freeFrames[cls]};
+    }
+    return slab;
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
@@ -142,6 +152,15 @@ RoutineHandle RoutineScheduler::Start(Component& owner, std::string name, Routin
 std::shared_ptr<RoutineEntry> RoutineScheduler::NewEntry(Component& owner, std::string name) {
     std::shared_ptr<RoutineEntry> entry;
     if (free_.empty()) {
+        // Made a few at a time, like the frames: the first routines of a
+        // level should not each cost a heap block.
+        // Both lists can then hold every entry made, so neither grows when
+        // the entries move between them.
+        constexpr std::size_t kEntriesAtOnce = 8;
+        entriesMade_ += kEntriesAtOnce;
+        free_.reserve(entriesMade_);
+        entries_.reserve(entriesMade_);
+        for (std::size_t i = 1; i < kEntriesAtOnce; ++i) free_.push_back(std::make_shared<RoutineEntry>());
         entry = std::make_shared<RoutineEntry>();
     } else {
         entry = std::move(free_.back());
@@ -194,7 +213,8 @@ bool RoutineScheduler::Ready(const RoutineEntry& e) const {
 }
 
 void RoutineScheduler::ResumeWaiting() {
-    scratch_ = entries_;  // routines may start or stop others while we walk
+    scratch_.reserve(entriesMade_);  // room for every entry: the copy below never grows it
+    scratch_ = entries_;             // routines may start or stop others while we walk
     for (auto& e : scratch_) {
         if (!Ready(*e)) continue;
         if (!e->owner) {
@@ -226,6 +246,7 @@ void RoutineScheduler::ResumeWaiting() {
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
+    scratch_.reserve(entriesMade_);
     scratch_ = entries_;
     for (auto& e : scratch_) {
         if (e->done || e->running || e->isInvoke || e->wait.kind != WaitKind::EndOfFrame) continue;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
@@ -58,9 +59,16 @@ public:
     engine::Routine Retry();
 
 private:
-    // Waits for one GET and hands its answer over.
+    // Where one GET's answer lands; shared with the transfer's completion.
+    struct FetchSlot {
+        engine::HttpResponse response;
+        bool done = false;
+    };
+    // An empty slot, reused once no transfer holds it.
+    std::shared_ptr<FetchSlot> TakeFetchSlot();
+    // Waits for one GET; its answer is then in slot->response.
     engine::Routine Fetch(std::string url, engine::HttpHeaders headers, double timeout, size_t maxBytes,
-                          std::shared_ptr<engine::HttpResponse> out);
+                          std::shared_ptr<FetchSlot> slot);
     void RaiseInitCompleteIfNotReady();
 
     mutable std::string _urlBase, _urlBundle;  // what the prefix was built from
@@ -69,4 +77,5 @@ private:
     bool _retreiveInfo = false;
     int _retries = 1;
     std::unique_ptr<RoutineQueue> _queueDownload;
+    std::vector<std::shared_ptr<FetchSlot>> _fetchSlots;
 };
