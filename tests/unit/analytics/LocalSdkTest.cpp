@@ -92,6 +92,32 @@ TEST_F(LocalSdkTest, AttributionRecordsCallsAndDropsEventsWhileOptedOut) {
     EXPECT_EQ(Raw().find("ABCDEFGHIJ"), std::string::npos);
 }
 
+// After initialising, progression events reuse one kept object: a field one
+// event has and the next lacks must not linger into the next line.
+TEST_F(LocalSdkTest, ProgressionEventsCarryOnlyTheirOwnFields) {
+    LocalGameAnalytics sdk;
+    sdk.settings().infoLogBuild = false;
+    sdk.Initialize();
+    const std::vector<GAProgressionEvent> events = {
+        {GAProgressionStatus::Fail, "00007", "a", "b", 12},
+        {GAProgressionStatus::Start, "00008", "", "", std::nullopt},
+        {GAProgressionStatus::Complete, "00008", "", "c", 0},
+        {GAProgressionStatus::Start, "", "", "", std::nullopt},
+    };
+    for (const auto& event : events) sdk.NewProgressionEvent(event);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), events.size() + 1);  // the initialize line first
+    for (size_t i = 0; i < events.size(); ++i) {
+        const GAProgressionEvent& e = events[i];
+        nlohmann::json expected = {{"status", ToString(e.status)}, {"progression01", e.progression01}};
+        if (!e.progression02.empty()) expected["progression02"] = e.progression02;
+        if (!e.progression03.empty()) expected["progression03"] = e.progression03;
+        if (e.score) expected["score"] = *e.score;
+        EXPECT_EQ(lines[i + 1]["kind"], "progression");
+        EXPECT_EQ(lines[i + 1]["fields"], expected) << "event " << i;
+    }
+}
+
 // The line is written without building it as json values first: it must be
 // byte for byte what dumping that json object gives (the file is read back).
 TEST_F(LocalSdkTest, EventLinesAreExactlyTheJsonDumpOfTheEvent) {

@@ -36,6 +36,7 @@ private:
     bool initialized_ = false;
     bool droppedWarned_ = false;
     std::deque<Pending> queued_;
+    nlohmann::json progressionFields_ = nlohmann::json::object();
 };
 
 }  // namespace engine
