@@ -128,6 +128,18 @@ bool RoutineHandle::running() const {
 
 // --- scheduler -------------------------------------------------------------
 
+RoutineScheduler::RoutineScheduler() {
+    // Entries for the routines a level runs at once, made with the scheduler:
+    // the first routines of a level then take kept ones instead of each
+    // costing a heap block mid-level.
+    constexpr std::size_t kEntriesAtStart = 64;
+    entriesMade_ = kEntriesAtStart;
+    free_.reserve(2 * kEntriesAtStart);
+    entries_.reserve(2 * kEntriesAtStart);
+    scratch_.reserve(2 * kEntriesAtStart);
+    for (std::size_t i = 0; i < kEntriesAtStart; ++i) free_.push_back(std::make_shared<RoutineEntry>());
+}
+
 RoutineScheduler::~RoutineScheduler() {
     for (auto& e : entries_)
         if (e->root) e->root.destroy();
@@ -152,16 +164,13 @@ RoutineHandle RoutineScheduler::Start(Component& owner, std::string name, Routin
 std::shared_ptr<RoutineEntry> RoutineScheduler::NewEntry(Component& owner, std::string name) {
     std::shared_ptr<RoutineEntry> entry;
     if (free_.empty()) {
-        // Made a few at a time, like the frames: the first routines of a
-        // level should not each cost a heap block.
-        // Both lists can then hold every entry made, so neither grows when
-        // the entries move between them.
-        constexpr std::size_t kEntriesAtOnce = 8;
-        entriesMade_ += kEntriesAtOnce;
-        free_.reserve(entriesMade_);
-        entries_.reserve(entriesMade_);
-        for (std::size_t i = 1; i < kEntriesAtOnce; ++i) free_.push_back(std::make_shared<RoutineEntry>());
         entry = std::make_shared<RoutineEntry>();
+        // Both lists can hold every entry made, so neither grows when the
+        // entries move between them.
+        if (++entriesMade_ > free_.capacity()) {
+            free_.reserve(2 * entriesMade_);
+            entries_.reserve(2 * entriesMade_);
+        }
     } else {
         entry = std::move(free_.back());
         free_.pop_back();

@@ -34,7 +34,7 @@ struct RoutineEntry {
 
 class RoutineScheduler {
 public:
-    RoutineScheduler() = default;
+    RoutineScheduler();
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
