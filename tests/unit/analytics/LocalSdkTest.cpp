@@ -129,7 +129,11 @@ TEST_F(LocalSdkTest, EventLinesAreExactlyTheJsonDumpOfTheEvent) {
     };
     const std::vector<Case> cases = {
         {"quotes and backslashes", "design", {{"event_id", "say \"hi\" \\ C:\\path /x"}}},
-        {"control characters", "design", {{"text", std::string("a\x01b\x1f\n\t\r\b\f\x7f\0z", 13)}}},
+        {"control characters",
+         "design",
+         {{"text", std::string("a\x01"
+                               "b\x1f\n\t\r\b\f\x7f\0z",
+                               12)}}},
         {"UTF-8", "design", {{"name", "h\xc3\xa9llo \xe2\x9c\x93 \xf0\x9f\x98\x80"}}},
         {"invalid UTF-8 is replaced", "bad\xff\xfekind", {{"name", "\xff\xfe ok \xe2\x82"}, {"\xc3", 1}}},
         {"numbers",
