@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Application.h"
+#include "platform/core/Log.h"
 #include "platform/sdk/analytics/EventsFile.h"
 #include "platform/sdk/analytics/LocalGameAnalytics.h"
 #include "platform/sdk/attribution/LocalAttribution.h"
@@ -96,8 +97,9 @@ TEST_F(LocalSdkTest, AttributionRecordsCallsAndDropsEventsWhileOptedOut) {
 // event has and the next lacks must not linger into the next line.
 TEST_F(LocalSdkTest, ProgressionEventsCarryOnlyTheirOwnFields) {
     LocalGameAnalytics sdk;
-    sdk.settings().infoLogBuild = false;
+    sdk.settings().infoLogBuild = true;
     sdk.Initialize();
+    LogCapture log;
     const std::vector<GAProgressionEvent> events = {
         {GAProgressionStatus::Fail, "00007", "a", "b", 12},
         {GAProgressionStatus::Start, "00008", "", "", std::nullopt},
@@ -116,6 +118,10 @@ TEST_F(LocalSdkTest, ProgressionEventsCarryOnlyTheirOwnFields) {
         EXPECT_EQ(lines[i + 1]["kind"], "progression");
         EXPECT_EQ(lines[i + 1]["fields"], expected) << "event " << i;
     }
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::string>{
+                  "GameAnalytics: progression:fail:00007:a:b:score=12", "GameAnalytics: progression:start:00008",
+                  "GameAnalytics: progression:complete:00008:c:score=0", "GameAnalytics: progression:start:"}));
 }
 
 // The line is written without building it as json values first: it must be

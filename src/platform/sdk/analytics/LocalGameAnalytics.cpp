@@ -92,7 +92,11 @@ void LocalGameAnalytics::NewProgressionEvent(const GAProgressionEvent& event) {
             fields["score"] = *event.score;
         else
             fields.erase("score");
-        if (settings_.infoLogBuild) Log::Info("GameAnalytics: " + Describe(event));
+        if (settings_.infoLogBuild) {
+            logLine_.assign("GameAnalytics: ");
+            AppendDescription(logLine_, event);
+            Log::Info(logLine_);
+        }
         EventsFile::Append(kSdk, "progression", fields);
         return;
     }

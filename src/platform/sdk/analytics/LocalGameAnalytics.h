@@ -37,6 +37,7 @@ private:
     bool droppedWarned_ = false;
     std::deque<Pending> queued_;
     nlohmann::json progressionFields_ = nlohmann::json::object();
+    std::string logLine_;
 };
 
 }  // namespace engine
