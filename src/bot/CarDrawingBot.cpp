@@ -116,6 +116,16 @@ void CarDrawingBot::PlanPath(const Rect& bounds, const std::vector<Rect>& blocke
     thread_local std::vector<int> parent, cells;
     thread_local std::vector<Item> open;  // a binary heap, smallest first, as std::priority_queue keeps it
     thread_local std::vector<Vector2> raw;
+    if (cost.capacity() == 0) {  // a road's grid, at once instead of doubling in the first levels
+        constexpr size_t kCells = 4096;
+        free.reserve(kCells);
+        start.reserve(kCells);
+        cost.reserve(kCells);
+        parent.reserve(kCells);
+        cells.reserve(kCells);
+        open.reserve(kCells);
+        raw.reserve(kCells);
+    }
     free.assign(size_t(nx * ny), 1);
     for (int y = 0; y < ny; ++y)
         for (int x = 0; x < nx; ++x)

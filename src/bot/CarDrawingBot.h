@@ -77,6 +77,15 @@ private:
         std::vector<Entry> parked, todo;
         std::vector<size_t> order;
         std::vector<engine::Vector2> firstPath, path0, path, corners, spaced;
+        // Sized for a full level up front: grown step by step they would
+        // allocate while the cars drive.
+        Scratch() {
+            for (auto* list : {&walls, &blocked}) list->reserve(256);
+            for (auto* list : {&colliders, &carColliders}) list->reserve(256);
+            for (auto* list : {&parked, &todo}) list->reserve(32);
+            order.reserve(32);
+            for (auto* list : {&firstPath, &path0, &path, &corners, &spaced}) list->reserve(1024);
+        }
     };
     Scratch scratch_;
 };

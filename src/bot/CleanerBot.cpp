@@ -112,6 +112,11 @@ bool CleanerBot::BuildMap() {
     thread_local std::vector<Box2> walls;
     thread_local std::vector<Disc> booms;
     thread_local std::vector<engine::Collider*> colliders;
+    if (colliders.capacity() == 0) {  // the sizes a level reaches, at once instead of doubling there
+        colliders.reserve(256);
+        walls.reserve(256);
+        booms.reserve(32);
+    }
     walls.clear();
     booms.clear();
     Box2 bounds;

@@ -109,6 +109,12 @@ bool ColorHouseBot::Plan(const Wall& wall, Search& search, std::vector<Move>& mo
 void ColorHouseBot::Play(LevelMission& mission) {
     Stop();
     level = dynamic_cast<ColorHouseController*>(&mission);
+    // The plan's lists, grown here rather than by doubling in the frame that plans.
+    if (search_.slots.size() != Search::SLOTS) search_.slots.assign(Search::SLOTS, Search::Slot{});
+    if (search_.nodes.capacity() == 0) search_.nodes.reserve(4096);
+    wall_.cells.reserve(MAX_CELLS);
+    search_.wall.cells.reserve(MAX_CELLS);
+    plan_.reserve(256);
 }
 
 void ColorHouseBot::Stop() {

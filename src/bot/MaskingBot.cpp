@@ -46,7 +46,8 @@ void MaskingBot::PlanPass() {
     const int n = std::max(1, int(std::ceil((r.width - 2 * inset) / step)));
     size_t rows = 0;
     for (float y = r.y + r.height - inset - offset; y > r.y; y -= rowStep) ++rows;
-    path_.reserve(rows * size_t(n + 1));
+    // Room for one row more: the half-row offset of the next pass may add one.
+    path_.reserve((rows + 1) * size_t(n + 1));
     bool leftToRight = true;
     for (float y = r.y + r.height - inset - offset; y > r.y; y -= rowStep) {
         const float yy = std::max(y, r.y + inset);

@@ -33,6 +33,7 @@ void CleanGlassController::Awake() {
         m->OnDragging = [self] {
             if (self) self->HandleOn_MopDragging();
         };
+        m->Listen();
     }
     if (auto* dust = spriteDust.get()) dust->gameObject().SetActive(true);
 }

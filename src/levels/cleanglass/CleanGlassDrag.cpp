@@ -6,9 +6,15 @@
 void CleanGlassDrag::Start() {
     goToCompare = &gameObject();
     canDrag = true;
+    Listen();
+}
+
+void CleanGlassDrag::Listen() {
+    if (conns_[0].Connected()) return;
     engine::Gestures& gestures = engine::Gestures::Current();
-    // OnDestroy disconnects, so the bare pointer never outlives the
-    // connection; a plain capture keeps the gesture layer's copies off the heap.
+    // OnDestroy (or, for a mop never shown, the connections' own destructors)
+    // disconnects, so the bare pointer never outlives the connection; a plain
+    // capture keeps the gesture layer's copies off the heap.
     conns_ = {gestures.onDragStart.Connect([this](const engine::Gesture& g) { On_DragStart(g); }),
               gestures.onDrag.Connect([this](const engine::Gesture& g) { On_Drag(g); }),
               gestures.onDragEnd.Connect([this](const engine::Gesture& g) { On_DragEnd(g); })};

@@ -28,6 +28,9 @@ public:
     bool canDrag = false;
 
     void Start() override;
+    // Connects to the gestures now instead of at Start (the mop starts hidden
+    // and would otherwise connect mid-level). Until Start nothing follows.
+    void Listen();
     void OnDestroy() override;
     void StopDrag() { canDrag = false; }
 

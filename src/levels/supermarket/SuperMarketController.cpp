@@ -81,6 +81,14 @@ bool SuperMarketController::CheckSetup() {
 
 void SuperMarketController::Start() {
     if (auto* camera = CameraController::SharedInstance.get()) camera->SetCamera(cameraPosition, cameraRotation, 0);
+    // The bill's texts are written at the till, mid-level: their buffers get
+    // a whole bill's room now, while the level loads.
+    constexpr size_t kBillText = 1024;
+    billNames_.reserve(kBillText);
+    billPrices_.reserve(kBillText);
+    if (txtItems) txtItems->text.reserve(kBillText);
+    if (txtPrices) txtPrices->text.reserve(kBillText);
+    if (txtTotalPrice) txtTotalPrice->text.reserve(32);
 }
 
 void SuperMarketController::OnDisable() { dragStartConn_.Disconnect(); }

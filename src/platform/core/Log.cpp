@@ -1,13 +1,18 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 namespace engine {
 namespace {
+using SinkList = std::vector<std::pair<int, Log::Sink>>;
 struct LogState {
     std::recursive_mutex mutex;  // sinks may log
-    std::vector<std::pair<int, Log::Sink>> sinks;
+    // Replaced, never changed in place: a line goes to the sinks there were
+    // when it was written, even if one of them adds or removes a sink, and
+    // writing it copies no list.
+    std::shared_ptr<const SinkList> sinks = std::make_shared<const SinkList>();
     int nextId = 0;
     LogLevel consoleLevel = LogLevel::Info;
     bool consoleEnabled = true;
@@ -25,21 +30,25 @@ void Log::Write(LogLevel level, const std::string& line) {
         static const char* prefix[] = {"", "warning: ", "error: "};
         std::fprintf(stderr, "%s%s\n", prefix[static_cast<int>(level)], line.c_str());
     }
-    const auto sinks = s.sinks;
-    for (const auto& [id, sink] : sinks) sink(level, line);
+    const std::shared_ptr<const SinkList> sinks = s.sinks;
+    for (const auto& [id, sink] : *sinks) sink(level, line);
 }
 
 int Log::AddSink(Sink sink) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    s.sinks.emplace_back(++s.nextId, std::move(sink));
+    auto sinks = std::make_shared<SinkList>(*s.sinks);
+    sinks->emplace_back(++s.nextId, std::move(sink));
+    s.sinks = std::move(sinks);
     return s.nextId;
 }
 
 void Log::RemoveSink(int id) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    std::erase_if(s.sinks, [id](const auto& entry) { return entry.first == id; });
+    auto sinks = std::make_shared<SinkList>(*s.sinks);
+    std::erase_if(*sinks, [id](const auto& entry) { return entry.first == id; });
+    s.sinks = std::move(sinks);
 }
 
 void Log::SetConsoleLevel(LogLevel level) {

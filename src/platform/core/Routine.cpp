@@ -33,6 +33,7 @@ namespace {
 // freed during static destruction still finds it.
 constexpr std::size_t kFrameStep = 64;
 constexpr std::size_t kFrameClasses = 64;
+constexpr std::size_t kFramesPerSlab = 8;
 struct FreeFrame {
     FreeFrame* next;
 };
@@ -53,7 +54,16 @@ void* Routine::promise_type::operator new(std::size_t size) {
             return block;
         }
     }
-    return ::operator new((cls + 1) * kFrameStep);
+    // A class runs dry when a routine of its size is started for the first
+    // time (or more of them run at once than ever before), often in the
+    // middle of a level: it is refilled with several blocks in one piece.
+    const std::size_t block = (cls + 1) * kFrameStep;
+    auto* slab = static_cast<char*>(::operator new(block* kFramesPerSlab));
+    std::lock_guard lock(freeFramesLock);
+    for (std::size_t i = kFramesPerSlab - 1; i > 0; --i) {
+        freeFrames[cls] = new (slab + i * block) FreeFrame{freeFrames[cls]};
+    }
+    return slab;
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
@@ -118,6 +128,18 @@ bool RoutineHandle::running() const {
 
 // --- scheduler -------------------------------------------------------------
 
+RoutineScheduler::RoutineScheduler() {
+    // Entries for the routines a level runs at once, made with the scheduler:
+    // the first routines of a level then take kept ones instead of each
+    // costing a heap block mid-level.
+    constexpr std::size_t kEntriesAtStart = 64;
+    entriesMade_ = kEntriesAtStart;
+    free_.reserve(2 * kEntriesAtStart);
+    entries_.reserve(2 * kEntriesAtStart);
+    scratch_.reserve(2 * kEntriesAtStart);
+    for (std::size_t i = 0; i < kEntriesAtStart; ++i) free_.push_back(std::make_shared<RoutineEntry>());
+}
+
 RoutineScheduler::~RoutineScheduler() {
     for (auto& e : entries_)
         if (e->root) e->root.destroy();
@@ -143,6 +165,12 @@ std::shared_ptr<RoutineEntry> RoutineScheduler::NewEntry(Component& owner, std::
     std::shared_ptr<RoutineEntry> entry;
     if (free_.empty()) {
         entry = std::make_shared<RoutineEntry>();
+        // Both lists can hold every entry made, so neither grows when the
+        // entries move between them.
+        if (++entriesMade_ > free_.capacity()) {
+            free_.reserve(2 * entriesMade_);
+            entries_.reserve(2 * entriesMade_);
+        }
     } else {
         entry = std::move(free_.back());
         free_.pop_back();
@@ -194,7 +222,8 @@ bool RoutineScheduler::Ready(const RoutineEntry& e) const {
 }
 
 void RoutineScheduler::ResumeWaiting() {
-    scratch_ = entries_;  // routines may start or stop others while we walk
+    scratch_.reserve(entriesMade_);  // room for every entry: the copy below never grows it
+    scratch_ = entries_;             // routines may start or stop others while we walk
     for (auto& e : scratch_) {
         if (!Ready(*e)) continue;
         if (!e->owner) {
@@ -226,6 +255,7 @@ void RoutineScheduler::ResumeWaiting() {
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
+    scratch_.reserve(entriesMade_);
     scratch_ = entries_;
     for (auto& e : scratch_) {
         if (e->done || e->running || e->isInvoke || e->wait.kind != WaitKind::EndOfFrame) continue;

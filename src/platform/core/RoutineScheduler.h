@@ -34,7 +34,7 @@ struct RoutineEntry {
 
 class RoutineScheduler {
 public:
-    RoutineScheduler() = default;
+    RoutineScheduler();
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -67,6 +67,7 @@ private:
 
     std::vector<std::shared_ptr<RoutineEntry>> entries_;
     std::vector<std::shared_ptr<RoutineEntry>> free_;  // swept entries, kept for reuse
+    std::size_t entriesMade_ = 0;
     uint64_t nextGeneration_ = 1;
     std::vector<std::shared_ptr<RoutineEntry>> scratch_;
     int depth_ = 0;  // > 0 while a phase walks the list

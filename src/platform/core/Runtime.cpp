@@ -16,6 +16,11 @@ Runtime::Runtime(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
     current_ = this;
     Time::state = &time_;
     live_.reserve(1024);
+    // The destroy queues trade their buffers every frame: each starts at the
+    // size a level's deferred destroys reach, so none grows mid-level.
+    constexpr size_t kDestroyQueue = 128;
+    for (auto* queue : {&destroyObjects_, &objectBatch_, &keepObjects_}) queue->reserve(kDestroyQueue);
+    for (auto* queue : {&destroyComponents_, &componentBatch_, &keepComponents_}) queue->reserve(kDestroyQueue);
 }
 
 Runtime::~Runtime() {

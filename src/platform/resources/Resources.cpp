@@ -33,6 +33,10 @@ struct Store {
     std::unordered_map<std::type_index, LoaderEntry> loaders;
     std::map<CacheKey, std::shared_ptr<void>> cache;
     std::filesystem::path cachedRoot;
+    // UnloadUnusedAssets' list of what it drops, kept with its capacity (a
+    // call made from a dropped resource's destructor finds it lent out and
+    // starts its own).
+    std::vector<std::shared_ptr<void>> doomed;
 
     Store() {
         loaders.emplace(typeid(TextAsset),
@@ -55,8 +59,8 @@ Store& S() {
 // they may only name something below the assets folder.
 bool IsAcceptablePath(std::string_view path, bool allowEmpty) {
     if (path.empty()) return allowEmpty;
-    if (path.front() == '/' || path.find('\\') != std::string_view::npos ||
-        path.find('\0') != std::string_view::npos || path.find(':') != std::string_view::npos)
+    if (path.front() == '/' || path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos ||
+        path.find(':') != std::string_view::npos)
         return false;
     size_t start = 0;
     while (start <= path.size()) {
@@ -179,9 +183,10 @@ int Resources::UnloadUnusedAssets() {
     std::lock_guard lock(s.mutex);
     int dropped = 0;
     // Dropping one resource can release the last hold on another one.
+    std::vector<std::shared_ptr<void>> doomed = std::move(s.doomed);
+    doomed.reserve(s.cache.size());  // grown at once, not step by step on the first sweep
     for (bool again = true; again;) {
         // Freed after the walk: a resource's destructor may come back here.
-        std::vector<std::shared_ptr<void>> doomed;
         for (auto it = s.cache.begin(); it != s.cache.end();) {
             if (it->second.use_count() == 1) {
                 doomed.push_back(std::move(it->second));
@@ -192,7 +197,9 @@ int Resources::UnloadUnusedAssets() {
         }
         dropped += static_cast<int>(doomed.size());
         again = !doomed.empty();
+        doomed.clear();
     }
+    if (doomed.capacity() > s.doomed.capacity()) s.doomed = std::move(doomed);
     return dropped;
 }
 

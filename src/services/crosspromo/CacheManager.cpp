@@ -1,6 +1,9 @@
 #include "services/crosspromo/CacheManager.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <system_error>
+#include <utility>
 
 #include "platform/fs/FileSystem.h"
 #include "services/core/VexaLog.h"
@@ -27,7 +30,71 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
-fs::path Root() { return (FileSystem::PersistentDataPath() / CacheManager::FOLDER).lexically_normal(); }
+// The cache folder, worked out again only when the data folder moves (tests
+// switch it): the retry cycle asks for it on every attempt.
+const fs::path& Root() {
+    static fs::path dataFolder, root;
+    if (root.empty() || dataFolder != FileSystem::PersistentDataPath()) {
+        dataFolder = FileSystem::PersistentDataPath();
+        root = (dataFolder / CacheManager::FOLDER).lexically_normal();
+    }
+    return root;
+}
+
+// The last listing of the cache, with the modification time of every folder
+// it walked. Adding, removing or renaming a file changes its folder's time,
+// so while every time is unchanged the listing still holds and the folder is
+// not walked again. A folder changed within 20 ms of the listing is not
+// trusted (its time may not have ticked yet since the change), and every
+// change made through this class drops the listing outright.
+struct Listing {
+    fs::path root;
+    std::vector<std::string> files;
+    std::vector<std::pair<fs::path, fs::file_time_type>> folders;
+    bool valid = false;
+};
+
+Listing& CachedListing() {
+    static Listing listing;
+    return listing;
+}
+
+void ForgetListing() { CachedListing().valid = false; }
+
+bool ListingHolds(const Listing& listing) {
+    if (!listing.valid || listing.root != Root()) return false;
+    std::error_code ec;
+    for (const auto& [folder, time] : listing.folders) {
+        if (fs::last_write_time(folder, ec) != time || ec) return false;
+    }
+    return true;
+}
+
+void Relist(Listing& listing) {
+    listing.root = Root();
+    listing.files.clear();
+    listing.folders.clear();
+    listing.valid = true;
+    const auto recent = fs::file_time_type::clock::now() - std::chrono::milliseconds(20);
+    auto note = [&](const fs::path& folder) {
+        std::error_code timeError;
+        const auto time = fs::last_write_time(folder, timeError);
+        if (timeError || time >= recent) listing.valid = false;
+        listing.folders.emplace_back(folder, time);
+        return !timeError;
+    };
+    if (!note(listing.root)) {
+        listing.folders.clear();  // no folder yet: nothing to list
+        return;
+    }
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(listing.root, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->symlink_status(typeError).type() == fs::file_type::directory && !typeError) note(it->path());
+    }
+    for (const auto& file : FileSystem::ListFiles(listing.root)) listing.files.push_back(file.string());
+}
 
 fs::path Join(std::string_view filePath, bool lastMayBeLink = false) {
     std::string why;
@@ -41,6 +108,7 @@ fs::path Join(std::string_view filePath, bool lastMayBeLink = false) {
 std::string CacheManager::Path() { return Root().string() + "/"; }
 
 void CacheManager::CreateCacheIfNoExist() {
+    ForgetListing();
     try {
         CreateDirectoriesIfNoExist(Path(), false);
     } catch (const std::exception& e) {
@@ -62,6 +130,7 @@ bool CacheManager::WriteFile(std::string_view filePath, std::span<const uint8_t>
     // The final name may be a stale link: the rename replaces it, never writes through it.
     const fs::path target = Join(filePath, true);
     if (target.empty()) return false;
+    ForgetListing();
     try {
         CreateDirectoriesIfNoExist(target.string(), true);
         std::string error;
@@ -73,10 +142,10 @@ bool CacheManager::WriteFile(std::string_view filePath, std::span<const uint8_t>
     }
 }
 
-std::vector<std::string> CacheManager::GetAllFilesFromCache() {
-    std::vector<std::string> files;
-    for (const auto& file : FileSystem::ListFiles(Root())) files.push_back(file.string());
-    return files;
+const std::vector<std::string>& CacheManager::GetAllFilesFromCache() {
+    Listing& listing = CachedListing();
+    if (!ListingHolds(listing)) Relist(listing);
+    return listing.files;
 }
 
 bool CacheManager::IsFileExist(std::string_view filePath) {
@@ -96,6 +165,7 @@ bool CacheManager::DeleteFile(std::string_view filePath) {
     }
     const fs::path target = Join(relative.string(), true);
     if (target.empty()) return false;
+    ForgetListing();
     std::string error;
     if (!FileSystem::Delete(target, &error)) {
         VexaLog::Log(CROSS_PROMO_TAG, "Deleting file failed " + error);

@@ -24,8 +24,10 @@ public:
     static void CreateDirectoriesIfNoExist(const std::string& path, bool fromFilePath);
     // Writes the video at Path() + filePath, replacing one already there.
     static bool WriteFile(std::string_view filePath, std::span<const uint8_t> bytes);
-    // Full paths of every file in the cache, all sub-folders, sorted.
-    static std::vector<std::string> GetAllFilesFromCache();
+    // Full paths of every file in the cache, all sub-folders, sorted. The
+    // folder is walked again only when it may have changed; the list stays
+    // valid until the next call (a delete in a loop over it is fine).
+    static const std::vector<std::string>& GetAllFilesFromCache();
     static bool IsFileExist(std::string_view filePath);
     // Deletes a file of the cache, given by its full path (as listed) or by
     // its path relative to the cache.

@@ -39,9 +39,16 @@ CrossPromoRestClient* CrossPromoRestClient::CreateHostObject(InitCompleteCallbac
 
 void CrossPromoRestClient::Awake() { _queueDownload = std::make_unique<RoutineQueue>(*this); }
 
-std::string CrossPromoRestClient::RequestUrl() const {
-    return baseUrl + "/?bundleId=" + engine::Application::identifier() + "&os=" + os +
-           "&filesInCache=" + SerializerUtils::VideosFromCache();
+const std::string& CrossPromoRestClient::RequestUrl() const {
+    const std::string& bundle = engine::Application::identifier();
+    if (_urlPrefix.empty() || _urlBase != baseUrl || _urlBundle != bundle) {
+        _urlBase = baseUrl;
+        _urlBundle = bundle;
+        _urlPrefix = baseUrl + "/?bundleId=" + bundle + "&os=" + os + "&filesInCache=";
+    }
+    _url.assign(_urlPrefix);
+    SerializerUtils::AppendVideosFromCache(_url);
+    return _url;
 }
 
 void CrossPromoRestClient::GetGameInfoAndDownload() {
@@ -65,24 +72,35 @@ void CrossPromoRestClient::RaiseInitCompleteIfNotReady() {
     if (!CrossPromoInfo::Shared().CrossPromoIsReady && onInitComplete) onInitComplete(CrossPromoInfo::Shared().Format);
 }
 
+std::shared_ptr<CrossPromoRestClient::FetchSlot> CrossPromoRestClient::TakeFetchSlot() {
+    // A slot only this list holds has no transfer left that could still write
+    // into it: it is emptied and used again, so a retry costs no new block.
+    for (const auto& slot : _fetchSlots) {
+        if (slot.use_count() != 1) continue;
+        slot->response = HttpResponse{};
+        slot->done = false;
+        return slot;
+    }
+    return _fetchSlots.emplace_back(std::make_shared<FetchSlot>());
+}
+
 engine::Routine CrossPromoRestClient::Fetch(std::string url, engine::HttpHeaders headers, double timeout,
-                                            size_t maxBytes, std::shared_ptr<HttpResponse> out) {
-    // The answer lands in shared state: if this routine is stopped first, the
-    // late completion writes into that and nothing else.
-    auto done = std::make_shared<bool>(false);
+                                            size_t maxBytes, std::shared_ptr<FetchSlot> slot) {
+    // The answer lands in the shared slot: if this routine is stopped first,
+    // the late completion writes into that and nothing else.
     engine::HttpRequest request;
     request.url = std::move(url);
     request.headers = std::move(headers);
     request.timeoutSeconds = timeout;
     request.maxBodyBytes = maxBytes;
-    engine::Http::Send(std::move(request), [out, done](HttpResponse r) {
-        *out = std::move(r);
-        *done = true;
+    engine::Http::Send(std::move(request), [slot](HttpResponse r) {
+        slot->response = std::move(r);
+        slot->done = true;
     });
     // Only a plain pointer is captured: g++ 12 frees a shared_ptr captured by
     // a lambda that becomes a std::function inside a co_await expression
-    // twice (seen under ASan). `done` outlives the wait as a local here.
-    const bool* finished = done.get();
+    // twice (seen under ASan). `slot` outlives the wait as a parameter here.
+    const bool* finished = &slot->done;
     co_await Wait::Until([finished] { return *finished; });
 }
 
@@ -99,16 +117,22 @@ engine::Routine CrossPromoRestClient::StartGetGameInfoAndDownload() {
 
 engine::Routine CrossPromoRestClient::StartGetGameInfo() {
     CrossPromoInfo& info = CrossPromoInfo::Shared();
-    auto response = std::make_shared<HttpResponse>();
+    const std::shared_ptr<FetchSlot> slot = TakeFetchSlot();
+    const HttpResponse* response = &slot->response;
     engine::HttpHeaders headers;
     headers.emplace_back("token", token);
-    co_await Fetch(RequestUrl(), std::move(headers), REQUEST_TIMEOUT, GameModel::kMaxReplyBytes, response);
+    co_await Fetch(RequestUrl(), std::move(headers), REQUEST_TIMEOUT, GameModel::kMaxReplyBytes, slot);
 
     if (!response->ok()) {
         const bool noAnswer = NoAnswer(*response);
         info.HasInternet = !noAnswer;
-        VexaLog::Log(CROSS_PROMO_TAG, "Failed to retrieve game information for cross promotion " +
-                                          std::to_string(response->status) + " " + response->error);
+        // Logged on every retry while offline: the line is put together in a kept buffer.
+        static std::string message;
+        message.assign("Failed to retrieve game information for cross promotion ");
+        message += std::to_string(response->status);  // short enough to need no heap block
+        message += ' ';
+        message += response->error;
+        VexaLog::Log(CROSS_PROMO_TAG, message);
         if (response->status != 404) StartRoutine(Retry());
         co_return;
     }
@@ -141,13 +165,15 @@ engine::Routine CrossPromoRestClient::DownloadFiles() {
         ++handled;
         SettingsStoreUtils::SaveAsset(*asset);
         if (CacheManager::IsFileExist(asset->file_path)) continue;
-        auto response = std::make_shared<HttpResponse>();
-        co_await Fetch(asset->file_url, engine::HttpHeaders{}, DOWNLOAD_TIMEOUT, MAX_VIDEO_BYTES, response);
+        const std::shared_ptr<FetchSlot> slot = TakeFetchSlot();
+        const HttpResponse* response = &slot->response;
+        co_await Fetch(asset->file_url, engine::HttpHeaders{}, DOWNLOAD_TIMEOUT, MAX_VIDEO_BYTES, slot);
         if (!response->ok()) {
             VexaLog::LogW(CROSS_PROMO_TAG, "Failed to download file in cache: " + response->error);
             continue;
         }
         CacheManager::WriteFile(asset->file_path, response->bytes());
+        slot->response = HttpResponse{};  // a video's bytes are not kept in the slot
         RaiseInitCompleteIfNotReady();
     }
     RaiseInitCompleteIfNotReady();
@@ -169,10 +195,12 @@ engine::Routine CrossPromoRestClient::DownloadNextFiles(int waterfallCount) {
         const AssetRef& asset = assets[i];
         if (CacheManager::IsFileExist(asset->file_path)) continue;
         SettingsStoreUtils::SaveAsset(*asset);
-        auto response = std::make_shared<HttpResponse>();
-        co_await Fetch(asset->file_url, engine::HttpHeaders{}, DOWNLOAD_TIMEOUT, MAX_VIDEO_BYTES, response);
+        const std::shared_ptr<FetchSlot> slot = TakeFetchSlot();
+        const HttpResponse* response = &slot->response;
+        co_await Fetch(asset->file_url, engine::HttpHeaders{}, DOWNLOAD_TIMEOUT, MAX_VIDEO_BYTES, slot);
         // Buffering is best effort: the asset stays without a file and the view skips it.
         if (response->ok()) CacheManager::WriteFile(asset->file_path, response->bytes());
+        slot->response = HttpResponse{};
     }
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
@@ -44,8 +45,9 @@ public:
     // Runs `action` on the next frame.
     void WaitForFirstFrame(std::function<void()> action);
 
-    // The request address (without the token, which goes in a header).
-    std::string RequestUrl() const;
+    // The request address (without the token, which goes in a header). Only
+    // the cached files' part is built again for each request.
+    const std::string& RequestUrl() const;
     int retries() const { return _retries; }
 
     engine::Routine StartGetGameInfoAndDownload();
@@ -57,12 +59,23 @@ public:
     engine::Routine Retry();
 
 private:
-    // Waits for one GET and hands its answer over.
+    // Where one GET's answer lands; shared with the transfer's completion.
+    struct FetchSlot {
+        engine::HttpResponse response;
+        bool done = false;
+    };
+    // An empty slot, reused once no transfer holds it.
+    std::shared_ptr<FetchSlot> TakeFetchSlot();
+    // Waits for one GET; its answer is then in slot->response.
     engine::Routine Fetch(std::string url, engine::HttpHeaders headers, double timeout, size_t maxBytes,
-                          std::shared_ptr<engine::HttpResponse> out);
+                          std::shared_ptr<FetchSlot> slot);
     void RaiseInitCompleteIfNotReady();
 
+    mutable std::string _urlBase, _urlBundle;  // what the prefix was built from
+    mutable std::string _urlPrefix;            // everything up to "filesInCache="
+    mutable std::string _url;
     bool _retreiveInfo = false;
     int _retries = 1;
     std::unique_ptr<RoutineQueue> _queueDownload;
+    std::vector<std::shared_ptr<FetchSlot>> _fetchSlots;
 };

@@ -5,11 +5,17 @@
 
 std::string SerializerUtils::VideosFromCache() {
     std::string ids;
+    AppendVideosFromCache(ids);
+    return ids;
+}
+
+void SerializerUtils::AppendVideosFromCache(std::string& out) {
+    bool first = true;
     for (const auto& file : CacheManager::GetAllFilesFromCache()) {
         const AssetRef asset = SettingsStoreUtils::GetAsset(SettingsStoreUtils::GetKey(file));
         if (!asset) continue;
-        if (!ids.empty()) ids += ',';
-        ids += std::to_string(asset->id);
+        if (!first) out += ',';
+        first = false;
+        out += std::to_string(asset->id);
     }
-    return ids;
 }

@@ -7,4 +7,6 @@ public:
     // joined by "," (no spaces); empty when none. Sent with every request so
     // the service knows what is already here.
     static std::string VideosFromCache();
+    // The same, appended to `out`.
+    static void AppendVideosFromCache(std::string& out);
 };

@@ -1,11 +1,18 @@
 #include "platform/sdk/analytics/EventsFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <system_error>
 
 #include "platform/app/Application.h"
 #include "platform/app/CappedFile.h"
@@ -44,27 +51,85 @@ void EventsFile::SetMaxBytes(std::uintmax_t bytes) {
 
 std::filesystem::path EventsFile::Path() { return Application::persistentDataPath() / "events.jsonl"; }
 
-std::string EventsFile::Timestamp() {
+namespace {
+size_t FormatTimestamp(char* text, size_t size) {
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
     const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm utc{};
     gmtime_r(&seconds, &utc);
+    const int length =
+        std::snprintf(text, size, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                      utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+    return std::min(size - 1, static_cast<size_t>(std::max(length, 0)));
+}
+}  // namespace
+
+std::string EventsFile::Timestamp() {
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
-    return text;
+    return std::string(text, FormatTimestamp(text, sizeof text));
 }
 
-bool EventsFile::Append(std::string_view sdk, std::string_view kind, const nlohmann::json& fields) {
-    nlohmann::json line = {{"time", Timestamp()}, {"sdk", sdk}, {"kind", kind}, {"fields", fields}};
-    // Replace invalid UTF-8 rather than throw: event names come from callers.
-    const std::string body = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+namespace {
+// Each event's line is written into one kept buffer by the JSON library's own
+// serializer (so every byte is what dumping a json value gives: sorted keys,
+// the same escapes, invalid UTF-8 replaced), instead of first building the
+// line as json values. Only used under fileMutex.
+struct LineWriter {
+    std::string line;
+    nlohmann::json scratch = "";  // sdk, kind and time as a json string, its buffer kept
+    nlohmann::detail::serializer<nlohmann::json> serializer{
+        std::make_shared<nlohmann::detail::output_string_adapter<char, std::string>>(line), ' ',
+        nlohmann::json::error_handler_t::replace};
 
+    void String(std::string_view text) {
+        scratch.get_ref<std::string&>().assign(text);
+        serializer.dump(scratch, false, false, 0);
+    }
+};
+
+LineWriter& Writer() {
+    static LineWriter writer;
+    return writer;
+}
+
+// CappedFile::Append, without the stream object and its buffer per line.
+bool AppendToFile(const std::filesystem::path& path, std::string_view text, std::uintmax_t cap) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size + text.size() > cap) CappedFile::Trim(path, cap > text.size() ? cap - text.size() : 0);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+const std::filesystem::path& CachedPath() {
+    static std::filesystem::path dataFolder, file;
+    if (file.empty() || dataFolder != Application::persistentDataPath()) {
+        dataFolder = Application::persistentDataPath();
+        file = EventsFile::Path();
+    }
+    return file;
+}
+}  // namespace
+
+bool EventsFile::Append(std::string_view sdk, std::string_view kind, const nlohmann::json& fields) {
     std::lock_guard lock(fileMutex);
-    const auto path = Path();
-    std::string text;
+    const std::filesystem::path& path = CachedPath();
+    LineWriter& writer = Writer();
+    std::string& text = writer.line;
+    text.clear();
     if (path != numberedFile) {
         numberedFile = path;
         const auto acked = EventsQueue::LoadState(EventsQueue::StatePath(path.parent_path()), /*report=*/false).acked;
@@ -73,9 +138,23 @@ bool EventsFile::Append(std::string_view sdk, std::string_view kind, const nlohm
         // broken line instead of swallowing the first event of this run.
         if (EndsMidLine(path)) text = "\n";
     }
-    // The number leads the line so the uploader finds it without parsing the rest.
-    text += R"({"seq":)" + std::to_string(nextSequence) + "," + body.substr(1) + "\n";
-    if (!CappedFile::Append(path, text, maxBytes)) {
+    // The number leads the line so the uploader finds it without parsing the
+    // rest; the other keys follow in the order a json object keeps them.
+    char number[24];
+    const int digits = std::snprintf(number, sizeof number, "%llu", static_cast<unsigned long long>(nextSequence));
+    text += R"({"seq":)";
+    text.append(number, static_cast<size_t>(std::max(digits, 0)));
+    text += R"(,"fields":)";
+    writer.serializer.dump(fields, false, false, 0);
+    text += R"(,"kind":)";
+    writer.String(kind);
+    text += R"(,"sdk":)";
+    writer.String(sdk);
+    text += R"(,"time":)";
+    char stamp[32];
+    writer.String(std::string_view(stamp, FormatTimestamp(stamp, sizeof stamp)));
+    text += "}\n";
+    if (!AppendToFile(path, text, maxBytes)) {
         if (!lastWriteFailed) Log::Error("Analytics events cannot be written to " + path.string());
         lastWriteFailed = true;
         return false;

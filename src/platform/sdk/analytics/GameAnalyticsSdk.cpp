@@ -81,11 +81,16 @@ int GameAnalyticsSettings::AddPlatform(RuntimePlatform platform) {
 }
 
 std::string Describe(const GAProgressionEvent& event) {
-    std::string text = std::string("progression:") + ToString(event.status) + ":" + event.progression01;
-    if (!event.progression02.empty()) text += ":" + event.progression02;
-    if (!event.progression03.empty()) text += ":" + event.progression03;
-    if (event.score) text += ":score=" + std::to_string(*event.score);
+    std::string text;
+    AppendDescription(text, event);
     return text;
+}
+
+void AppendDescription(std::string& out, const GAProgressionEvent& event) {
+    out.append("progression:").append(ToString(event.status)).append(":").append(event.progression01);
+    if (!event.progression02.empty()) out.append(":").append(event.progression02);
+    if (!event.progression03.empty()) out.append(":").append(event.progression03);
+    if (event.score) out.append(":score=").append(std::to_string(*event.score));
 }
 
 std::string DescribeAd(GAAdAction action, GAAdType type, const std::string& sdkName, const std::string& placement) {

@@ -69,6 +69,8 @@ public:
 // "progression:fail:00003:score=12", "ad:show:interstitial::", "error:debug:text"):
 // what the info log prints and what the fake records.
 std::string Describe(const GAProgressionEvent& event);
+// The same text, appended to `out`.
+void AppendDescription(std::string& out, const GAProgressionEvent& event);
 std::string DescribeAd(GAAdAction action, GAAdType type, const std::string& sdkName, const std::string& placement);
 
 }  // namespace engine

@@ -60,7 +60,46 @@ void LocalGameAnalytics::NewDesignEvent(const std::string& eventName) {
     Record("design", {{"event_id", eventName}}, "design:" + eventName);
 }
 
+namespace {
+// Sets a text field of a kept object in place: once the key is there its
+// buffer is reused, so the same event again costs no heap block.
+void SetText(nlohmann::json& fields, const std::string& key, std::string_view value) {
+    const auto it = fields.find(key);
+    if (it != fields.end() && it->is_string())
+        it->get_ref<std::string&>().assign(value);
+    else
+        fields[key] = std::string(value);
+}
+}  // namespace
+
 void LocalGameAnalytics::NewProgressionEvent(const GAProgressionEvent& event) {
+    if (initialized_) {
+        // Sent on the first move of every level: written from one kept
+        // object, the same json the queued form below would hold.
+        nlohmann::json& fields = progressionFields_;
+        if (!fields.is_object()) fields = nlohmann::json::object();
+        SetText(fields, "status", ToString(event.status));
+        SetText(fields, "progression01", event.progression01);
+        const auto optionalText = [&fields](const std::string& key, const std::string& value) {
+            if (value.empty())
+                fields.erase(key);
+            else
+                SetText(fields, key, value);
+        };
+        optionalText("progression02", event.progression02);
+        optionalText("progression03", event.progression03);
+        if (event.score)
+            fields["score"] = *event.score;
+        else
+            fields.erase("score");
+        if (settings_.infoLogBuild) {
+            logLine_.assign("GameAnalytics: ");
+            AppendDescription(logLine_, event);
+            Log::Info(logLine_);
+        }
+        EventsFile::Append(kSdk, "progression", fields);
+        return;
+    }
     nlohmann::json fields = {{"status", ToString(event.status)}, {"progression01", event.progression01}};
     if (!event.progression02.empty()) fields["progression02"] = event.progression02;
     if (!event.progression03.empty()) fields["progression03"] = event.progression03;

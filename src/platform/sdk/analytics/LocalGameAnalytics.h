@@ -36,6 +36,8 @@ private:
     bool initialized_ = false;
     bool droppedWarned_ = false;
     std::deque<Pending> queued_;
+    nlohmann::json progressionFields_ = nlohmann::json::object();
+    std::string logLine_;
 };
 
 }  // namespace engine
