@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "Median.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
@@ -328,12 +329,6 @@ public:
     std::map<std::string, std::vector<double>> perIteration;
 };
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -349,7 +344,7 @@ int main(int argc, char** argv) {
         std::vector<double> ratios;
         for (size_t i = 0; i < std::min(ours->second.size(), raw->second.size()); ++i)
             if (raw->second[i] > 0) ratios.push_back(ours->second[i] / raw->second[i]);
-        const double o = Median(ours->second), r = Median(raw->second);
+        const double o = bench::Median(ours->second), r = bench::Median(raw->second);
         if (ratios.empty() || r <= 0) continue;
         std::printf("%s spheres: our step / raw Bullet step = %.3f (medians %.4f ms / %.4f ms; %zu runs, %.3f-%.3f)\n",
                     bodies, o / r, o * 1e3, r * 1e3, ratios.size(), *std::min_element(ratios.begin(), ratios.end()),

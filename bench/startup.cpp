@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "GameProcess.h"
+#include "Median.h"
 #include "game/Boot.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineServices.h"
@@ -82,13 +83,6 @@ std::optional<double> FirstFrame(const fs::path& program, const std::vector<std:
     return double(presentedNs - spawned) / 1e9;
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // The game and the bare window spawned in turn, so both see the same machine
 // load; the figure that counts is the ratio of the medians.
 void BM_StartupProcess(benchmark::State& state) {
@@ -125,12 +119,12 @@ void BM_StartupProcess(benchmark::State& state) {
         drawing.push_back(*d);
         overlay.push_back(first);
     }
-    const double g = Median(game), b = Median(bare);
+    const double g = bench::Median(game), b = bench::Median(bare);
     state.counters["first frame ms"] = g * 1e3;
-    state.counters["first present ms"] = Median(overlay) * 1e3;  // the loading overlay
-    state.counters["first present ratio"] = b > 0 ? Median(overlay) / b : 0;
+    state.counters["first present ms"] = bench::Median(overlay) * 1e3;  // the loading overlay
+    state.counters["first present ratio"] = b > 0 ? bench::Median(overlay) / b : 0;
     state.counters["bare window ms"] = b * 1e3;
-    state.counters["drawing window ms"] = Median(drawing) * 1e3;
+    state.counters["drawing window ms"] = bench::Median(drawing) * 1e3;
     state.counters["ratio"] = b > 0 ? g / b : 0;
     state.counters["game min ms"] = *std::min_element(game.begin(), game.end()) * 1e3;
     state.counters["game max ms"] = *std::max_element(game.begin(), game.end()) * 1e3;
@@ -167,10 +161,10 @@ void BM_FramesAfterGate(benchmark::State& state) {
         steadyP99.push_back(p99 / 1e3), steadyMedian.push_back(median / 1e3);
         state.SetIterationTime(game.Elapsed());
     }
-    state.counters["first 120 p99 ms"] = Median(firstP99);
-    state.counters["first 120 median ms"] = Median(firstMedian);
-    state.counters["steady p99 ms"] = Median(steadyP99);
-    state.counters["steady median ms"] = Median(steadyMedian);
+    state.counters["first 120 p99 ms"] = bench::Median(firstP99);
+    state.counters["first 120 median ms"] = bench::Median(firstMedian);
+    state.counters["steady p99 ms"] = bench::Median(steadyP99);
+    state.counters["steady median ms"] = bench::Median(steadyMedian);
 }
 BENCHMARK(BM_FramesAfterGate)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 

@@ -107,8 +107,7 @@ public:
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (const auto& c : components_)
-            if (auto* t = CastComponent<T>(c.get()); t && !c->destroying_) out.push_back(t);
+        GetComponents(out);
         return out;
     }
     // Clears `out` and fills it with this object's components that are a T:
