@@ -269,18 +269,19 @@ void PairedSteps(benchmark::State& state) {
         world.Step(kStep);
         pile.Step();
     }
+    // Each side takes `steps` per chunk: the per-step figures divide by what ran.
+    const int steps = timed / kChunks;
+    const auto time = [steps](auto&& step) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < steps; ++i) step();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    const auto stepOurs = [&world] { world.Step(kStep); };
+    const auto stepRaw = [&pile] { pile.Step(); };
     double ours = 0, raw = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         for (int chunk = 0; chunk < kChunks; ++chunk) {
-            const int steps = timed / kChunks;
-            const auto time = [steps](auto&& step) {
-                const auto t0 = Clock::now();
-                for (int i = 0; i < steps; ++i) step();
-                return std::chrono::duration<double>(Clock::now() - t0).count();
-            };
-            const auto stepOurs = [&world] { world.Step(kStep); };
-            const auto stepRaw = [&pile] { pile.Step(); };
             if (chunk % 2) {
                 ours += time(stepOurs);
                 raw += time(stepRaw);
@@ -291,8 +292,9 @@ void PairedSteps(benchmark::State& state) {
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
-    state.counters["ours ms/step"] = ours * 1e3 / (static_cast<double>(timed) * state.iterations());
-    state.counters["raw ms/step"] = raw * 1e3 / (static_cast<double>(timed) * state.iterations());
+    const double stepped = static_cast<double>(steps) * kChunks * static_cast<double>(state.iterations());
+    state.counters["ours ms/step"] = ours * 1e3 / stepped;
+    state.counters["raw ms/step"] = raw * 1e3 / stepped;
     state.counters["ratio"] = raw > 0 ? ours / raw : 0;
 }
 

@@ -1,6 +1,10 @@
 #include "platform/app/CappedFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -47,10 +51,21 @@ bool Append(const fs::path& file, std::string_view text, std::uintmax_t maxBytes
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(file, ec);
     if (!ec && size + text.size() > maxBytes) Trim(file, maxBytes > text.size() ? maxBytes - text.size() : 0);
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    return static_cast<bool>(out);
+    // Straight to the descriptor: a stream would make its object and buffer
+    // for every line, and analytics append one per event during play.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0 && ok;
 }
 
 }  // namespace engine::CappedFile

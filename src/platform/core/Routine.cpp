@@ -221,9 +221,16 @@ bool RoutineScheduler::Ready(const RoutineEntry& e) const {
     return false;
 }
 
+// Room for every entry made, doubled as the lists are, so the copy a walk
+// takes never grows. Only between walks: a routine started during one makes
+// entries while the copy is being walked.
+void RoutineScheduler::ReserveScratch() {
+    if (scratch_.capacity() < entriesMade_) scratch_.reserve(2 * entriesMade_);
+}
+
 void RoutineScheduler::ResumeWaiting() {
-    scratch_.reserve(entriesMade_);  // room for every entry: the copy below never grows it
-    scratch_ = entries_;             // routines may start or stop others while we walk
+    ReserveScratch();
+    scratch_ = entries_;  // routines may start or stop others while we walk
     for (auto& e : scratch_) {
         if (!Ready(*e)) continue;
         if (!e->owner) {
@@ -255,7 +262,7 @@ void RoutineScheduler::ResumeWaiting() {
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
-    scratch_.reserve(entriesMade_);
+    ReserveScratch();
     scratch_ = entries_;
     for (auto& e : scratch_) {
         if (e->done || e->running || e->isInvoke || e->wait.kind != WaitKind::EndOfFrame) continue;

@@ -62,6 +62,7 @@ private:
     bool Ready(const RoutineEntry& entry) const;
     void Finish(RoutineEntry& entry);
     void Sweep();
+    void ReserveScratch();
     // A cleared entry from the free list, or a new one.
     std::shared_ptr<RoutineEntry> NewEntry(Component& owner, std::string name);
 

@@ -52,13 +52,6 @@ void MakeSingleShape(PhysicsBody& body, const ShapeDesc& d, const Vector3& scale
     }
 }
 
-// As GetComponentsInChildren<Collider>(), into a kept list.
-void CollidersInChildren(const GameObject& o, std::vector<Collider*>& out) {
-    if (!o.activeInHierarchy()) return;
-    o.ForEachComponent<Collider>([&out](Collider& c) { out.push_back(&c); });
-    for (const auto& child : o.children()) CollidersInChildren(*child, out);
-}
-
 }  // namespace
 
 // --- component registration -----------------------------------------------------
@@ -310,10 +303,9 @@ void PhysicsWorld::Rebuild(Rigidbody& rb) {
 }
 
 void PhysicsWorld::GatherColliders(Rigidbody& rb) {
-    gathered_.clear();
     gatherSolids_.clear();
     gatherTriggers_.clear();
-    CollidersInChildren(rb.gameObject(), gathered_);
+    rb.gameObject().GetComponentsInChildren(gathered_);
     for (Collider* c : gathered_) {
         if (c->worldId_ == 0 || !c->isActiveAndEnabled() || OwnerOf(*c) != &rb) continue;
         if (c->body_) DetachCollider(*c);

@@ -15,6 +15,14 @@ namespace engine {
 
 namespace {
 
+// Whether `o` holds no component but `collider` and `rigidbody`: then no one
+// on it hears a contact (their hooks are final and empty).
+bool HoldsOnly(const GameObject& o, const Component* collider, const Component* rigidbody) {
+    for (const auto& c : o.components())
+        if (c.get() != collider && c.get() != rigidbody) return false;
+    return true;
+}
+
 // Below this relative speed a new contact grips with static friction.
 constexpr float kStaticFrictionSpeed = 0.05f;
 
@@ -101,14 +109,10 @@ bool PhysicsWorld::Unheard(const PhysicsBody& body) {
     if (body.trigger || body.compound || body.colliders.size() != 1) return false;
     const Collider* collider = body.colliders.front();
     const Component* rigidbody = body.rigidbody;
-    const auto holdsOnlyOwn = [&](const GameObject& o) {
-        for (const auto& c : o.components())
-            if (c.get() != collider && c.get() != rigidbody) return false;
-        return true;
-    };
     const GameObject& object = collider->gameObject();
-    if (!holdsOnlyOwn(object)) return false;
-    return !body.rigidbody || &body.rigidbody->gameObject() == &object || holdsOnlyOwn(body.rigidbody->gameObject());
+    if (!HoldsOnly(object, collider, rigidbody)) return false;
+    return !body.rigidbody || &body.rigidbody->gameObject() == &object ||
+           HoldsOnly(body.rigidbody->gameObject(), collider, rigidbody);
 }
 
 void PhysicsWorld::MarkHeardBodies() {
@@ -486,12 +490,7 @@ bool PhysicsWorld::DeliverSide(PairState& pair, bool sideA, Phase phase, uint64_
     if (selfBody && &selfBody->gameObject() != receivers[0]) receivers[1] = &selfBody->gameObject();
     // Most objects in a pile hold nothing but their collider and body: then
     // there is no one to tell, and no collision to fill in.
-    const auto listens = [&](const GameObject* receiver) {
-        if (!receiver) return false;
-        for (const auto& c : receiver->components())
-            if (c.get() != self && c.get() != selfBody) return true;
-        return false;
-    };
+    const auto listens = [&](const GameObject* receiver) { return receiver && !HoldsOnly(*receiver, self, selfBody); };
     if (!listens(receivers[0]) && !listens(receivers[1])) return true;
     Collision collision;
     if (!pair.trigger) {

@@ -206,7 +206,6 @@ bool Bake(const std::vector<unsigned char>& data, float size, unsigned char* bit
           std::vector<stbtt_packedchar>& packed) {
     const auto& codepoints = AtlasCodepoints();
     packed.assign(codepoints.size(), stbtt_packedchar{});
-    std::fill_n(bitmap, size_t(kAtlas) * kAtlas, 0);
     stbtt_pack_context pc;
     if (!stbtt_PackBegin(&pc, bitmap, kAtlas, kAtlas, 0, 2, nullptr)) return false;
     stbtt_pack_range range{};
@@ -430,6 +429,11 @@ Vector2 Layout(const Font& font, std::string_view text, const TextSettings& s, s
 }  // namespace
 
 Vector2 LayoutText(const Font& font, std::string_view text, const TextSettings& settings, std::vector<LaidGlyph>& out) {
+    // A glyph a byte at most. The room doubles, from a short line's worth, when the text outgrows
+    // it: a text growing a character at a time (a till's display) takes few blocks, not one each.
+    constexpr size_t kMinGlyphRoom = 32;
+    if (out.size() + text.size() > out.capacity())
+        out.reserve(std::max({out.size() + text.size(), 2 * out.capacity(), kMinGlyphRoom}));
     return Layout(font, text, settings, &out);
 }
 

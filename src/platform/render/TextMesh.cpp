@@ -1,14 +1,8 @@
 #include "platform/render/TextMesh.h"
 
-#include <algorithm>
-
 #include "platform/core/GameObject.h"
 
 namespace engine {
-
-namespace {
-constexpr size_t kMinGlyphRoom = 32;
-}  // namespace
 
 void EmitLocalQuad(FrameList& frame, const Matrix4& m, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax,
                    uint32_t color, float z) {
@@ -33,10 +27,6 @@ void TextMesh::Rebuild() {
     font_ = Font::Get(font);
     size_ = {0, 0};
     if (!font_) return;
-    // A glyph a byte at most. The room doubles, from a short line's worth, when the text outgrows
-    // it: a text growing a character at a time (a till's display) takes few blocks, not one each.
-    if (text.size() > glyphs_.capacity())
-        glyphs_.reserve(std::max({text.size(), 2 * glyphs_.capacity(), kMinGlyphRoom}));
     TextSettings s;
     s.fontSize = fontSize * characterSize;
     s.alignment = anchor;

@@ -1,12 +1,6 @@
 #include "platform/ui/Text.h"
 
-#include <algorithm>
-
 namespace engine {
-
-namespace {
-constexpr size_t kMinGlyphRoom = 32;
-}  // namespace
 
 void Text::Rebuild(const Rect& rect) {
     const Color c = drawnColor();
@@ -30,10 +24,6 @@ void Text::Rebuild(const Rect& rect) {
     glyphs_.clear();
     font_ = Font::Get(font);
     if (!font_) return;
-    // A glyph a byte at most. The room doubles, from a short line's worth, when the text outgrows
-    // it: a text growing a character at a time (a till's display) takes few blocks, not one each.
-    if (text.size() > glyphs_.capacity())
-        glyphs_.reserve(std::max({text.size(), 2 * glyphs_.capacity(), kMinGlyphRoom}));
 
     TextSettings s;
     s.fontSize = fontSize;

@@ -1,10 +1,6 @@
 #include "platform/sdk/analytics/EventsFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -94,26 +90,6 @@ LineWriter& Writer() {
     return writer;
 }
 
-// CappedFile::Append, without the stream object and its buffer per line.
-bool AppendToFile(const std::filesystem::path& path, std::string_view text, std::uintmax_t cap) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size + text.size() > cap) CappedFile::Trim(path, cap > text.size() ? cap - text.size() : 0);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = true;
-    for (size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return ::close(fd) == 0 && ok;
-}
-
 const std::filesystem::path& CachedPath() {
     static std::filesystem::path dataFolder, file;
     if (file.empty() || dataFolder != Application::persistentDataPath()) {
@@ -154,7 +130,7 @@ bool EventsFile::Append(std::string_view sdk, std::string_view kind, const nlohm
     char stamp[32];
     writer.String(std::string_view(stamp, FormatTimestamp(stamp, sizeof stamp)));
     text += "}\n";
-    if (!AppendToFile(path, text, maxBytes)) {
+    if (!CappedFile::Append(path, text, maxBytes)) {
         if (!lastWriteFailed) Log::Error("Analytics events cannot be written to " + path.string());
         lastWriteFailed = true;
         return false;
